@@ -36,6 +36,12 @@ struct ThreadCipherContexts {
     }
 };
 
+// Keeps the per-thread buffer from holding on to the memory of one unusually large message.
+void ReleaseIfLarge(std::string& buffer) {
+    constexpr std::size_t kKeptCapacity = 64 * 1024;
+    if (buffer.capacity() > kKeptCapacity) std::string().swap(buffer);
+}
+
 ThreadCipherContexts& Contexts() {
     thread_local ThreadCipherContexts contexts;
     return contexts;
@@ -106,6 +112,10 @@ Result<Cipher> Cipher::Create(std::string_view key) {
 }
 
 std::string Cipher::Encrypt(std::string_view plainText) const {
+    // OpenSSL takes an int length; no message comes near this, so reaching it is a caller's bug.
+    if (plainText.size() > static_cast<std::size_t>(INT32_MAX - static_cast<int>(kBlockSize))) {
+        throw std::length_error("Cipher::Encrypt: plain text of 2 GiB or more");
+    }
     ThreadCipherContexts& contexts = Contexts();
     // With a valid key OpenSSL fails here only when it cannot allocate or its default provider is
     // missing (a broken install); neither is a bad input, and nothing sensible can go on.
@@ -125,12 +135,18 @@ std::string Cipher::Encrypt(std::string_view plainText) const {
         throw std::runtime_error("AES-256-CBC encryption failed inside OpenSSL");
     }
     bytes.resize(static_cast<std::size_t>(written + finalWritten));
-    return Base64Encode(bytes);
+    std::string text = Base64Encode(bytes);
+    ReleaseIfLarge(bytes);
+    return text;
 }
 
 Result<std::string> Cipher::Decrypt(std::string_view cipherText) const {
     ThreadCipherContexts& contexts = Contexts();
     std::string& bytes = contexts.buffer;
+    struct ReleaseOnExit {
+        std::string& buffer;
+        ~ReleaseOnExit() { ReleaseIfLarge(buffer); }
+    } release{bytes};
     if (!Base64DecodeInto(cipherText, bytes)) return MakeError("cipher text is not valid Base64");
     if (bytes.empty() || bytes.size() % kBlockSize != 0) {
         return MakeError("cipher text has " + std::to_string(bytes.size()) +

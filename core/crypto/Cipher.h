@@ -25,7 +25,8 @@ public:
     // A cipher for a key of exactly 32 bytes (the UTF-8 bytes of a 32-character ASCII setting).
     static Result<Cipher> Create(std::string_view key);
 
-    // Plain text bytes -> AES -> Base64 text.
+    // Plain text bytes -> AES -> Base64 text. Cannot fail on any input a message can hold; it
+    // throws only for a text of 2 GiB or more or a broken OpenSSL install.
     std::string Encrypt(std::string_view plainText) const;
 
     // Base64 text -> AES -> UTF-8 text. Errors: not Base64, a byte count that is not a positive
