@@ -59,7 +59,7 @@ function(ludo_test name)
   target_include_directories(${name} PRIVATE ${LUDO_ROOT})
   ludo_warnings(${name})
   target_compile_definitions(${name} PRIVATE LUDO_SOURCE_DIR="${LUDO_ROOT}" LUDO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # Precompiled header shared by the light libraries: std headers and nlohmann/json.
