@@ -1,0 +1,64 @@
+#pragma once
+// Scheduler: named calls of an owner after a delay, once or repeating, on scaled time.
+// Reached through Engine (Invoke, InvokeRepeating, CancelInvoke); the engine runs due calls once
+// per frame. A call added while calls are being run fires no earlier than the next frame, and a
+// repeating call fires at most once per frame (a long frame does not burst). Main thread only.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/time/TimeTypes.h"
+
+namespace ludo {
+
+class Scheduler {
+public:
+    using Fn = std::function<void()>;
+
+    // Adds a call due at scaled time `due`; period > 0 makes it repeat every `period` seconds.
+    void Add(Owner owner, std::string name, double due, double period, Fn fn);
+    // Ends pending calls of the owner with that name (or all of the owner's with the other form).
+    void Cancel(Owner owner, std::string_view name);
+    void Cancel(Owner owner);
+    bool IsPending(Owner owner, std::string_view name) const;
+    bool IsPending(Owner owner) const;
+    // Runs every call due at scaled time `now` that was added before this pass started.
+    void RunDue(double now);
+    // Scaled time of the earliest pending call, kNever when none.
+    double NextDue() const;
+    int PendingCount() const { return live_; }
+
+private:
+    struct Call {
+        Owner owner = nullptr;
+        std::string name;
+        Fn fn;
+        double due = 0;
+        double period = 0;
+        uint64_t serial = 0;
+        bool live = false;
+        bool running = false;
+    };
+    struct Entry {
+        double due;
+        uint64_t serial;
+        uint32_t slot;
+    };
+    static bool Later(const Entry& a, const Entry& b) {
+        return a.due > b.due || (a.due == b.due && a.serial > b.serial);
+    }
+    void Push(uint32_t slot);
+    void Kill(uint32_t slot);
+    bool Valid(const Entry& e) const { return calls_[e.slot].live && calls_[e.slot].serial == e.serial; }
+
+    std::deque<Call> calls_;  // deque: references stay valid while calls add calls
+    std::vector<uint32_t> free_;
+    mutable std::vector<Entry> heap_;
+    uint64_t nextSerial_ = 1;
+    int live_ = 0;
+};
+
+}  // namespace ludo
