@@ -2,12 +2,42 @@
 
 namespace ludo::rules {
 
-MovablePawns FindMoveablePawns(const PawnPositions& pawns, int dice) {
-    MovablePawns movable;
-    for (int i = 0; i < kPawnsPerSeat; ++i)
-        if (CanMove(pawns[i], dice)) movable.pawns[movable.count++] = static_cast<std::int8_t>(i);
-    return movable;
+namespace {
+
+// The capture test with one pawn of the mover counted at `moverTo` instead of its position in
+// `board` (pass moverPawn -1 to read the board as it is), so a move is judged without copying it.
+CapturedPawns CaptureScan(const BoardTopology& topology, const BoardPawns& board, int moverColor, int moverPawn,
+                          int moverTo, int cellId) {
+    CapturedPawns captured;
+    if (!topology.HasCell(cellId) || topology.IsSafeCell(cellId)) return captured;
+
+    int standing = 0;
+    std::array<PawnRef, kColorCount - 1> lone{};
+    int loneCount = 0;
+    for (int color = 0; color < kColorCount; ++color) {
+        // Each path visits a square at most once, so one index per colour finds all its pawns there.
+        const int index = topology.PathIndexOfCell(color, cellId);
+        if (index < 0) continue;
+        const PawnPositions& seat = board[color];
+        int here = (seat[0] == index) + (seat[1] == index) + (seat[2] == index) + (seat[3] == index);
+        if (color == moverColor) {
+            if (IsValidPawn(moverPawn)) here += (moverTo == index) - (seat[moverPawn] == index);
+            standing += here;
+            continue;
+        }
+        standing += here;
+        if (here != 1 || loneCount >= static_cast<int>(lone.size())) continue;
+        int pawn = 0;
+        while (seat[pawn] != index) ++pawn;
+        lone[loneCount++] = {static_cast<std::int8_t>(color), static_cast<std::int8_t>(pawn)};
+    }
+    if (standing < 2) return captured;
+    captured.pawns = lone;
+    captured.count = loneCount;
+    return captured;
 }
+
+}  // namespace
 
 bool IsSingleChoice(const PawnPositions& pawns, const MovablePawns& movable) {
     if (movable.count == 1) return true;
@@ -20,31 +50,7 @@ bool IsSingleChoice(const PawnPositions& pawns, const MovablePawns& movable) {
 }
 
 CapturedPawns FindInsecurePawns(const BoardTopology& topology, const BoardPawns& board, int moverColor, int cellId) {
-    CapturedPawns captured;
-    if (!topology.HasCell(cellId) || topology.IsSafeCell(cellId)) return captured;
-
-    int standing = 0;
-    std::array<PawnRef, kColorCount - 1> lone{};
-    int loneCount = 0;
-    for (int color = 0; color < kColorCount; ++color) {
-        // Each path visits a square at most once, so one index per colour finds all its pawns there.
-        const int index = topology.PathIndexOfCell(color, cellId);
-        if (index < 0) continue;
-        int here = 0;
-        int last = -1;
-        for (int pawn = 0; pawn < kPawnsPerSeat; ++pawn)
-            if (board[color][pawn] == index) {
-                ++here;
-                last = pawn;
-            }
-        standing += here;
-        if (color != moverColor && here == 1 && loneCount < static_cast<int>(lone.size()))
-            lone[loneCount++] = {static_cast<std::int8_t>(color), static_cast<std::int8_t>(last)};
-    }
-    if (standing < 2) return captured;
-    captured.pawns = lone;
-    captured.count = loneCount;
-    return captured;
+    return CaptureScan(topology, board, moverColor, -1, kYardPosition, cellId);
 }
 
 MoveOutcome ResolveMove(const BoardTopology& topology, const BoardPawns& board, int color, int pawn, int dice) {
@@ -63,13 +69,11 @@ MoveOutcome ResolveMove(const BoardTopology& topology, const BoardPawns& board, 
     out.ToPos = to;
     out.cellId = cellId;
 
-    BoardPawns after = board;
-    after[color][pawn] = to;
-    out.captured = FindInsecurePawns(topology, after, color, cellId);
+    out.captured = CaptureScan(topology, board, color, pawn, to, cellId);
     out.reachedWinBox = topology.TypeOf(cellId) == CellType::WinBox;
     if (out.reachedWinBox) {
         bool allHome = true;
-        for (int p : after[color]) allHome = allHome && IsFinished(p);
+        for (int p = 0; p < kPawnsPerSeat; ++p) allHome = allHome && (p == pawn || IsFinished(board[color][p]));
         out.finishedAllPawns = allHome;
     }
     return out;

@@ -58,7 +58,30 @@ struct MovablePawns {
     constexpr const std::int8_t* end() const { return pawns.data() + count; }
 };
 
-MovablePawns FindMoveablePawns(const PawnPositions& pawns, int dice);
+namespace detail {
+// Movable pawn lists by bit mask (bit i: pawn i can move), so finding them needs no branch:
+// positions are unpredictable and a mispredicted branch per pawn costs more than the test.
+inline constexpr std::array<MovablePawns, 1 << kPawnsPerSeat> kMovableByMask = [] {
+    std::array<MovablePawns, 1 << kPawnsPerSeat> table{};
+    for (int mask = 0; mask < (1 << kPawnsPerSeat); ++mask)
+        for (int i = 0; i < kPawnsPerSeat; ++i)
+            if (mask & (1 << i)) table[mask].pawns[table[mask].count++] = static_cast<std::int8_t>(i);
+    return table;
+}();
+}  // namespace detail
+
+constexpr MovablePawns FindMoveablePawns(const PawnPositions& pawns, int dice) {
+    if (!IsValidDice(dice)) return {};
+    const auto furthest = static_cast<unsigned>(TotalPosition - dice);
+    const bool six = dice == 6;
+    unsigned mask = 0;
+    for (int i = 0; i < kPawnsPerSeat; ++i) {
+        const int p = pawns[i];
+        const bool ok = (static_cast<unsigned>(p) <= furthest) | ((p == kYardPosition) & six);
+        mask |= static_cast<unsigned>(ok) << i;
+    }
+    return detail::kMovableByMask[mask];
+}
 
 // The move needs no choice: one pawn can move, or every movable pawn stands on one board square
 // (the yard counts as a square of its own, so pawns all in the yard still need a choice). The
