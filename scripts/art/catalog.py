@@ -15,10 +15,10 @@ PICTURES = [
     ("pictures/GamePlay/pawn_*.svg", "72x96",
      "\"GamePlay/pawn_red|green|yellow|blue\" (PAWN_RED..PAWN_BLUE). The base centre, which stands on a "
      "square's centre, is at (36, 84); scale about the same point."),
-    ("pictures/GamePlay/pawn_active_ring.svg", "112x112",
+    ("pictures/GamePlay/armed_ring.svg", "112x112",
      "ImgActiveRing of an armed pawn; centre it on the pawn's base and spin it (one bright sweep with a "
      "tail, so the 45-degree steps read as rotation)."),
-    ("pictures/GamePlay/pawn_glow.svg", "120x120", "Optional soft halo drawn under an armed pawn."),
+    ("pictures/GamePlay/armed_glow.svg", "120x120", "Optional soft halo drawn under an armed pawn."),
     ("pictures/GamePlay/yard_spot.svg", "80x80",
      "White yard spot, the first child of each pawnPositions spot; the game tints it with the quadrant colour."),
     ("pictures/GamePlay/splash_dot.svg", "72x72", "Cell splashDot: white, tinted with the mover's colour by Blink."),
@@ -131,6 +131,8 @@ PICTURES = [
     ("pictures/UI/Buttons/btn_exit.svg", "112x112", "Round icon button: leave the game (BtnExit)."),
     ("pictures/UI/Buttons/btn_refresh.svg", "112x112", "Round icon button: reconnect / refresh."),
     ("pictures/UI/Buttons/btn_lock.svg", "112x112", "Round icon button: private table / PIN."),
+    ("pictures/UI/Buttons/btn_even_odd.svg", "112x112", "Round icon button: BtnEvenOdd (buy the even-odd power-up)."),
+    ("pictures/UI/Buttons/btn_auto_roll.svg", "112x112", "Round icon button: automatic dice roll switch."),
     ("pictures/UI/Buttons/toggle_*.svg", "128x64", "Switch on / off (toggles of the settings dialogs)."),
     ("pictures/UI/Buttons/checkbox_*.svg", "64x64", "Check box on / off (ToggleUserAgreement and similar)."),
     ("pictures/radio_button.svg", "56x56", "\"radio_button\": radio icon on (GetRadioIcon true)."),

@@ -93,26 +93,29 @@ def angry(t):
 def clap(t):
     s = L.Svg(128, 128)
     # Hands meet at t = 0.5.
-    gap = 18 * abs(math.cos(math.pi * t))
-    s.circle(64, 64, 56, fill=s.radial([(0, "#FFF4D6"), (1, "#FFCF6E")]), opacity=0.9)
+    gap = 14 * abs(math.cos(math.pi * t))
+    s.circle(64, 64, 56, fill=s.radial([(0, "#FFE9A8"), (1, "#FF9F43")], fx="40%", fy="30%"), stroke="#8A4A10",
+             stroke_width=3)
     for side in (-1, 1):
-        x = 64 + side * (14 + gap)
-        ang = side * (18 + gap)
-        s.group(transform="rotate(%s %s 96)" % (L.num(ang), L.num(x)))
-        palm = L.rrect_path(x - 14, 40, 28, 56, 13)
-        s.path(palm, fill=s.linear([(0, "#FFE2B8"), (1, "#F0AE6C")]), stroke="#7A4A16", stroke_width=3)
-        s.path("M%s 46 V62 M%s 44 V62" % (L.num(x - 4), L.num(x + 5)), stroke="#7A4A16", stroke_width=2,
-               stroke_linecap="round", opacity=0.6)
-        s.path("M%s 70 C%s 60 %s 58 %s 66" % (L.num(x - side * 14), L.num(x - side * 26), L.num(x - side * 24),
-                                              L.num(x - side * 16)),
-               fill="#F7C48E", stroke="#7A4A16", stroke_width=3)
+        x = 64 + side * (17 + gap)
+        s.group(transform="rotate(%s %s 104)" % (L.num(side * gap * 1.3), L.num(x)))
+        # Thumb on the inner side, then the palm over it.
+        tx = x - side * 14
+        s.path(L.rrect_path(tx - 6, 56, 12, 30, 6), fill="#F2B27A", stroke="#7A4A16", stroke_width=3,
+               transform="rotate(%s %s 84)" % (L.num(-side * 28), L.num(tx)))
+        s.path(L.rrect_path(x - 15, 32, 30, 66, 15), fill=s.linear([(0, "#FFE2B8"), (1, "#F0AE6C")]),
+               stroke="#7A4A16", stroke_width=3)
+        for k in (-6, 0, 6):
+            s.path("M%s 36 V52" % L.num(x + k), stroke="#7A4A16", stroke_width=2, stroke_linecap="round",
+                   opacity=0.45)
+        s.path(L.rrect_path(x - 13, 94, 26, 14, 5), fill="#FFFFFF", stroke="#7A4A16", stroke_width=2.5)
         s.end()
-    if gap < 7:
+    if gap < 6:
         for i in range(5):
-            a = math.radians(-90 + (i - 2) * 30)
-            s.path("M%s %s L%s %s" % (L.num(64 + 34 * math.cos(a)), L.num(34 + 34 * math.sin(a)),
-                                      L.num(64 + 48 * math.cos(a)), L.num(34 + 48 * math.sin(a))),
-                   stroke="#FF8A00", stroke_width=4, stroke_linecap="round")
+            a = math.radians(-90 + (i - 2) * 28)
+            s.path("M%s %s L%s %s" % (L.num(64 + 36 * math.cos(a)), L.num(52 + 36 * math.sin(a)),
+                                      L.num(64 + 46 * math.cos(a)), L.num(52 + 46 * math.sin(a))),
+                   stroke="#FFFFFF", stroke_width=5, stroke_linecap="round")
     return s
 
 

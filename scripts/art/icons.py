@@ -208,6 +208,22 @@ def sym_lock(s):
     s.circle(56, 60, 4, fill="#333355")
 
 
+def sym_even_odd(s):
+    for x, y, pips, rot in ((40, 44, ((-1, -1), (1, 1)), -10), (72, 60, ((-1, -1), (0, 0), (1, 1)), 10)):
+        s.group(transform="rotate(%d %d %d)" % (rot, x, y))
+        s.path(L.rrect_path(x - 17, y - 17, 34, 34, 8), fill=W)
+        for px, py in pips:
+            s.circle(x + px * 9, y + py * 9, 4, fill="#1E9E8A")
+        s.end()
+
+
+def sym_auto_roll(s):
+    s.path(L.arc_path(56, 52, 28, -40, 250), fill="none", stroke=W, stroke_width=6, stroke_linecap="round")
+    s.poly([(70, 20), (82, 34), (64, 36)], fill=W)
+    s.path(L.rrect_path(42, 38, 28, 28, 7), fill=W)
+    s.circle(56, 52, 4, fill="#3A6FD8")
+
+
 ICONS = {
     # name: (colour, symbol)
     "btn_close": ("#E5383B", sym_close),
@@ -244,6 +260,8 @@ ICONS = {
     "btn_exit": ("#E5383B", sym_exit),
     "btn_refresh": ("#2DB24A", sym_refresh),
     "btn_lock": ("#5B6BD8", sym_lock),
+    "btn_even_odd": ("#1E9E8A", sym_even_odd),
+    "btn_auto_roll": ("#3A6FD8", sym_auto_roll),
 }
 
 

@@ -243,8 +243,8 @@ def main(out):
     g = os.path.join(out, "GamePlay")
     for name, col in L.PIN_COLORS:
         pawn(col).save(os.path.join(g, "pawn_%s.svg" % name))
-    active_ring().save(os.path.join(g, "pawn_active_ring.svg"))
-    pawn_glow().save(os.path.join(g, "pawn_glow.svg"))
+    active_ring().save(os.path.join(g, "armed_ring.svg"))
+    pawn_glow().save(os.path.join(g, "armed_glow.svg"))
     yard_spot().save(os.path.join(g, "yard_spot.svg"))
     splash_dot().save(os.path.join(g, "splash_dot.svg"))
     cell_star().save(os.path.join(g, "cell_star.svg"))
