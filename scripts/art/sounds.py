@@ -107,19 +107,28 @@ def echo(x, delay, feedback, mix=0.35, tail=0.0):
 
 
 def pluck(freq, seconds, seed, brightness=0.5, decay=0.996):
-    """Karplus-Strong plucked string."""
-    rnd = random.Random(seed)
-    period = max(2, int(RATE / freq))
-    buf = [rnd.uniform(-1, 1) for _ in range(period)]
-    out = []
+    """Plucked string made of decaying partials (exactly in tune, unlike a delay-line string):
+    upper partials die faster; `brightness` weights them, `decay` sets the overall ring time."""
     n = int(seconds * RATE)
-    idx = 0
-    for i in range(n):
-        a = buf[idx]
-        b = buf[(idx + 1) % period]
-        buf[idx] = decay * (brightness * a + (1 - brightness) * b)
-        out.append(a * min(1.0, i / (0.002 * RATE)))
-        idx = (idx + 1) % period
+    ring = max(0.5, (1.0 - decay) * 1000.0)      # 0.996 -> 4 per second
+    partials = []
+    for h in range(1, 9):
+        if freq * h >= RATE / 2:
+            break
+        partials.append((TAU * freq * h / RATE, (brightness ** (h - 1)) / h ** 0.6, ring * (1 + 0.6 * (h - 1))))
+    out = [0.0] * n
+    for w, amp, rate in partials:
+        g = math.exp(-rate / RATE)
+        e = amp
+        for i in range(n):
+            out[i] += e * math.sin(w * i)
+            e *= g
+    attack = int(0.003 * RATE)
+    for i in range(min(attack, n)):
+        out[i] *= i / attack
+    click = noise(0.01, seed, decay=400, lowpass=0.5)
+    for i, v in enumerate(click[:n]):
+        out[i] += v * 0.3
     fade = int(0.01 * RATE)
     for i in range(min(fade, n)):
         out[n - 1 - i] *= i / fade
