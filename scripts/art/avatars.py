@@ -146,8 +146,8 @@ SEARCH_AVATARS = [
 ]
 
 
-def build_person(spec):
-    skin, hair, back, shirt, style, extra, mouth, eyes = spec
+def build_person(look):
+    skin, hair, back, shirt, style, extra, mouth, eyes = look
     return person(SKIN[skin], HAIR[hair], BACKS[back], SHIRTS[shirt], style, extra, mouth, eyes)
 
 
@@ -201,10 +201,10 @@ def blank_profile():
 
 def main(out):
     base = os.path.join(out, "default", "User")
-    for i, spec in enumerate(DEFAULT_USERS):
-        build_person(spec).save(os.path.join(base, "%d.svg" % (i + 1)))
-    for i, spec in enumerate(SEARCH_AVATARS):
-        build_person(spec).save(os.path.join(base, "default_Images", "avatar_%02d.svg" % i))
+    for i, look in enumerate(DEFAULT_USERS):
+        build_person(look).save(os.path.join(base, "%d.svg" % (i + 1)))
+    for i, look in enumerate(SEARCH_AVATARS):
+        build_person(look).save(os.path.join(base, "default_Images", "avatar_%02d.svg" % i))
     for i, (body, eye) in enumerate((("#B0BEC5", "#35E0FF"), ("#FFB74D", "#7CFF6B"), ("#F48FB1", "#FFE14D"))):
         robot(body, eye, i).save(os.path.join(base, "comp_%d.svg" % (i + 1)))
     blank_profile().save(os.path.join(out, "user-profile.svg"))
