@@ -1,0 +1,310 @@
+// Hub connections and their WebSocket sessions: frames in and out, keep-alives, replay after a
+// reconnect, and the end of a connection (abort, disconnect time-out, server abort).
+#include "server/hub/ServerInternals.h"
+
+namespace ludo::server {
+
+namespace {
+
+std::chrono::steady_clock::duration Seconds(double s) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+}
+
+const Frame& KeepAliveFrame() {
+    static const Frame frame = std::make_shared<const std::string>(signalr::kKeepAliveFrame);
+    return frame;
+}
+
+}  // namespace
+
+// ---- WsSession -------------------------------------------------------------------------------
+
+// One WebSocket of a hub connection. Lives on the connection's strand. At most one write is in
+// flight; later frames wait in the queue, and a client that lets the queue grow past the limit
+// is dropped (it can reconnect and get the replay).
+class WsSession : public std::enable_shared_from_this<WsSession> {
+public:
+    WsSession(std::shared_ptr<HubConn> conn, tcp::socket socket)
+        : conn_(std::move(conn)), ws_(std::move(socket)), keepAlive_(conn_->GetStrand()) {}
+
+    // Frames written before the handshake has finished wait in the queue.
+    void Accept(http::request<http::string_body> request) {
+        const auto& o = conn_->Server().options;
+        websocket::stream_base::timeout t;
+        t.handshake_timeout = std::chrono::seconds(10);
+        t.idle_timeout = Seconds(std::max(o.disconnectTimeoutSeconds, 4 * o.keepAliveSeconds));
+        t.keep_alive_pings = true;
+        ws_.set_option(t);
+        ws_.set_option(websocket::stream_base::decorator(
+            [](websocket::response_type& res) { res.set(http::field::server, "ludo-server"); }));
+        ws_.read_message_max(o.maxFrameBytes);
+        ws_.auto_fragment(false);
+        ws_.text(true);
+        ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) {
+                self->Close();
+                return;
+            }
+            if (self->closed_) return;
+            self->accepted_ = true;
+            if (!self->queue_.empty()) self->DoWrite();
+            self->DoRead();
+            self->ScheduleKeepAlive();
+        });
+    }
+
+    void Write(Frame frame) {
+        if (closed_) return;
+        queuedBytes_ += frame->size();
+        if (queuedBytes_ > conn_->Server().options.maxQueuedBytes) {
+            conn_->Server().Log("hub: dropping a socket that does not keep up with its messages");
+            Close();
+            return;
+        }
+        queue_.push_back(std::move(frame));
+        if (accepted_ && !writing_) DoWrite();
+    }
+
+    // Abrupt close: pending reads and writes end with an error and the session is released.
+    void Close() {
+        if (closed_) return;
+        closed_ = true;
+        keepAlive_.cancel();
+        beast::error_code ec;
+        auto& socket = beast::get_lowest_layer(ws_);
+        socket.shutdown(tcp::socket::shutdown_both, ec);
+        socket.close(ec);
+        conn_->OnTransportClosed(this);
+    }
+
+    bool Closed() const { return closed_; }
+
+private:
+    void DoRead() {
+        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec) {
+            Close();
+            return;
+        }
+        if (closed_) return;
+        auto data = buffer_.data();
+        std::string_view text(static_cast<const char*>(data.data()), data.size());
+        conn_->OnFrame(shared_from_this(), text);
+        buffer_.consume(buffer_.size());
+        if (!closed_) DoRead();
+    }
+
+    void DoWrite() {
+        writing_ = true;
+        ws_.async_write(net::buffer(*queue_.front()),
+                        [self = shared_from_this()](beast::error_code ec, size_t) { self->OnWrite(ec); });
+    }
+
+    void OnWrite(beast::error_code ec) {
+        writing_ = false;
+        queuedBytes_ -= queue_.front()->size();
+        queue_.pop_front();
+        if (ec) {
+            Close();
+            return;
+        }
+        if (!queue_.empty() && !closed_) DoWrite();
+    }
+
+    // "{}" on a fixed beat whatever else is sent: some clients only count these.
+    void ScheduleKeepAlive() {
+        const double every = conn_->Server().options.keepAliveSeconds;
+        if (every <= 0) return;
+        keepAlive_.expires_after(Seconds(every));
+        keepAlive_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec || self->closed_) return;
+            self->Write(KeepAliveFrame());
+            self->ScheduleKeepAlive();
+        });
+    }
+
+    std::shared_ptr<HubConn> conn_;
+    websocket::stream<tcp::socket> ws_;
+    beast::flat_buffer buffer_;
+    net::steady_timer keepAlive_;
+    std::deque<Frame> queue_;
+    size_t queuedBytes_ = 0;
+    bool accepted_ = false;
+    bool writing_ = false;
+    bool closed_ = false;
+};
+
+// ---- ConnectionTable -------------------------------------------------------------------------
+
+std::shared_ptr<HubConn> ConnectionTable::Find(const std::string& id) const {
+    Shard& s = ShardOf(id);
+    std::lock_guard lock(s.mutex);
+    auto it = s.map.find(id);
+    return it == s.map.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<HubConn> ConnectionTable::Insert(const std::string& id, std::shared_ptr<HubConn> conn) {
+    Shard& s = ShardOf(id);
+    std::lock_guard lock(s.mutex);
+    auto [it, added] = s.map.emplace(id, std::move(conn));
+    if (added) count_.fetch_add(1, std::memory_order_relaxed);
+    return it->second;
+}
+
+void ConnectionTable::Remove(const std::string& id, const HubConn* expected) {
+    Shard& s = ShardOf(id);
+    std::lock_guard lock(s.mutex);
+    auto it = s.map.find(id);
+    if (it != s.map.end() && it->second.get() == expected) {
+        s.map.erase(it);
+        count_.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+std::vector<std::shared_ptr<HubConn>> ConnectionTable::TakeAll() {
+    std::vector<std::shared_ptr<HubConn>> all;
+    for (auto& s : shards_) {
+        std::lock_guard lock(s.mutex);
+        for (auto& [id, conn] : s.map) all.push_back(std::move(conn));
+        s.map.clear();
+    }
+    count_.store(0);
+    return all;
+}
+
+// ---- HubConn ---------------------------------------------------------------------------------
+
+HubConn::HubConn(WebServer::Impl& server, std::string id)
+    : server_(server), id_(std::move(id)), strand_(net::make_strand(*server.ioc)), disconnectTimer_(strand_) {}
+
+void HubConn::Begin() { ArmDisconnectTimer(); }
+
+void HubConn::ArmDisconnectTimer() {
+    const auto& o = server_.options;
+    disconnectTimer_.expires_after(Seconds(o.disconnectTimeoutSeconds + o.disconnectThresholdSeconds));
+    disconnectTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (ec || self->transport_ || self->ended_) return;
+        self->End(false, true);
+    });
+}
+
+void HubConn::Attach(tcp::socket socket, http::request<http::string_body> request, bool reconnect,
+                     std::optional<uint64_t> messageId) {
+    if (ended_) {
+        beast::error_code ec;
+        socket.close(ec);
+        return;
+    }
+    // The session becomes the transport before the handshake, so that nothing sent from now on
+    // can go to the old socket or miss the new one.
+    auto session = std::make_shared<WsSession>(shared_from_this(), std::move(socket));
+    OnTransportOpen(session, reconnect, messageId);
+    session->Accept(std::move(request));
+}
+
+void HubConn::OnTransportOpen(const std::shared_ptr<WsSession>& session, bool reconnect,
+                              std::optional<uint64_t> messageId) {
+    if (ended_) {
+        session->Close();
+        return;
+    }
+    // A new socket replaces the old one (a client may connect again without closing the first).
+    const bool cameBack = reconnect || everOpened_;
+    everOpened_ = true;
+    if (transport_) {
+        auto old = std::move(transport_);
+        old->Close();
+    }
+    transport_ = session;
+    disconnectTimer_.cancel();
+    if (!reconnect) {
+        session->Write(std::make_shared<const std::string>(signalr::InitFrame(lastSequence_)));
+    } else if (messageId && *messageId <= lastSequence_) {
+        for (const auto& b : replay_)
+            if (b.sequence > *messageId) session->Write(b.frame);
+    }
+    if (cameBack && connectedRaised_ && server_.host && transport_ == session)
+        server_.host->OnReconnected(id_);
+}
+
+void HubConn::OnTransportClosed(const WsSession* session) {
+    if (transport_.get() != session) return;
+    transport_.reset();
+    if (!ended_) ArmDisconnectTimer();
+}
+
+void HubConn::RaiseConnected() {
+    if (connectedRaised_) return;
+    connectedRaised_ = true;
+    if (server_.host) server_.host->OnConnected(id_);
+}
+
+void HubConn::MarkStarted() {
+    if (!ended_) RaiseConnected();
+}
+
+void HubConn::OnFrame(const std::shared_ptr<WsSession>& session, std::string_view text) {
+    if (ended_) return;
+    auto inv = signalr::ParseInvocation(text);
+    if (!inv) {
+        server_.Log("hub: ignored a frame: " + inv.error());
+        return;
+    }
+    InvokeResult result;
+    if (!EqualsIgnoreCase(inv->hub, server_.options.hubName)) {
+        result = InvokeResult::Failure("'" + inv->hub + "' Hub could not be resolved.");
+    } else if (!server_.host) {
+        result = InvokeResult::Failure("There was an error invoking Hub method '" + inv->hub + "." + inv->method + "'.");
+    } else {
+        RaiseConnected();
+        try {
+            result = server_.host->OnInvoke(id_, inv->method, std::move(inv->args));
+        } catch (const std::exception& e) {
+            server_.Log("hub: method '" + inv->method + "' failed: " + e.what());
+            result = InvokeResult::Failure("There was an error invoking Hub method '" + inv->hub + "." + inv->method + "'.");
+        }
+    }
+    session->Write(std::make_shared<const std::string>(signalr::ResultFrame(inv->id, result)));
+}
+
+void HubConn::SendCall(std::string_view method, std::string_view arg) {
+    if (ended_) return;
+    const auto& o = server_.options;
+    const uint64_t sequence = ++lastSequence_;
+    auto frame = std::make_shared<const std::string>(signalr::ClientCallFrame(sequence, o.hubName, method, arg));
+    if (o.replayMessages > 0) {
+        replay_.push_back({sequence, frame});
+        replayBytes_ += frame->size();
+        while (replay_.size() > 1 && (replay_.size() > o.replayMessages || replayBytes_ > o.replayBytes)) {
+            replayBytes_ -= replay_.front().frame->size();
+            replay_.pop_front();
+        }
+    }
+    if (transport_) transport_->Write(std::move(frame));
+}
+
+void HubConn::DropTransport() {
+    if (transport_) {
+        auto t = transport_;
+        t->Close();
+    }
+}
+
+void HubConn::End(bool stopCalled, bool notifyHost) {
+    if (ended_) return;
+    ended_ = true;
+    server_.table.Remove(id_, this);
+    disconnectTimer_.cancel();
+    if (transport_) {
+        auto t = std::move(transport_);
+        t->Close();
+    }
+    replay_.clear();
+    replayBytes_ = 0;
+    if (notifyHost && connectedRaised_ && server_.host) server_.host->OnDisconnected(id_, stopCalled);
+}
+
+}  // namespace ludo::server

@@ -1,0 +1,131 @@
+#pragma once
+// Internal to the hub transport: shared by WebServer.cpp (listener, HTTP sessions) and
+// HubTransport.cpp (hub connections, WebSocket sessions). Includes Beast: never include this
+// from any other file.
+#include <array>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/hub/Beast.h"
+#include "server/hub/SignalRProtocol.h"
+#include "server/hub/WebServer.h"
+
+namespace ludo::server {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+using Strand = net::strand<net::io_context::executor_type>;
+using Frame = std::shared_ptr<const std::string>;
+
+class HubConn;
+class WsSession;
+
+// Live hub connections by id. Sharded so that sends to different connections rarely meet on one
+// mutex; a lock is held only to find, add or remove an entry, never while sending.
+class ConnectionTable {
+public:
+    std::shared_ptr<HubConn> Find(const std::string& id) const;
+    // Adds `conn` unless the id is present; returns the entry that is in the table afterwards.
+    std::shared_ptr<HubConn> Insert(const std::string& id, std::shared_ptr<HubConn> conn);
+    void Remove(const std::string& id, const HubConn* expected);
+    std::vector<std::shared_ptr<HubConn>> TakeAll();
+    size_t Size() const { return count_.load(std::memory_order_relaxed); }
+
+private:
+    static constexpr size_t kShards = 64;
+    struct Shard {
+        mutable std::mutex mutex;
+        std::unordered_map<std::string, std::shared_ptr<HubConn>> map;
+    };
+    Shard& ShardOf(const std::string& id) const { return shards_[std::hash<std::string>{}(id) % kShards]; }
+    mutable std::array<Shard, kShards> shards_;
+    std::atomic<size_t> count_{0};
+};
+
+struct RouteEntry {
+    std::string method;
+    std::string path;
+    WebServer::Handler handler;
+    WebServer::AsyncHandler asyncHandler;
+};
+
+struct WebServer::Impl {
+    explicit Impl(ServerOptions o);
+
+    ServerOptions options;
+    signalr::TokenSigner signer;
+    std::string hubPath;  // normalised options.hubPath
+    HubHost* host = nullptr;
+    std::vector<RouteEntry> routes;
+
+    std::unique_ptr<net::io_context> ioc;
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<net::steady_timer> acceptRetry;
+    std::vector<std::thread> threads;
+    ConnectionTable table;
+    std::atomic<uint16_t> port{0};
+
+    void Log(std::string_view text) const {
+        if (options.log) options.log(text);
+    }
+    void DoAccept();
+};
+
+// One hub connection: outlives its sockets (a reconnect brings a new one). Runs on its own
+// strand; every socket attached to it is moved onto that strand, so the connection's state, its
+// socket and the host callbacks for it never need a lock.
+class HubConn : public std::enable_shared_from_this<HubConn> {
+public:
+    HubConn(WebServer::Impl& server, std::string id);
+
+    const std::string& Id() const { return id_; }
+    Strand& GetStrand() { return strand_; }
+
+    // The rest run on the strand.
+    void Begin();  // arms the disconnect timer until a socket opens
+    void Attach(tcp::socket socket, http::request<http::string_body> request, bool reconnect,
+                std::optional<uint64_t> messageId);
+    void MarkStarted();  // the "start" request
+    void SendCall(std::string_view method, std::string_view arg);
+    void End(bool stopCalled, bool notifyHost);
+    void DropTransport();
+
+    // From its WebSocket sessions (same strand).
+    void OnTransportOpen(const std::shared_ptr<WsSession>& session, bool reconnect, std::optional<uint64_t> messageId);
+    void OnTransportClosed(const WsSession* session);
+    void OnFrame(const std::shared_ptr<WsSession>& session, std::string_view text);
+
+    WebServer::Impl& Server() { return server_; }
+
+private:
+    void RaiseConnected();
+    void ArmDisconnectTimer();
+
+    WebServer::Impl& server_;
+    std::string id_;
+    Strand strand_;
+    net::steady_timer disconnectTimer_;
+    std::shared_ptr<WsSession> transport_;
+    uint64_t lastSequence_ = 0;
+    struct Buffered {
+        uint64_t sequence;
+        Frame frame;
+    };
+    std::deque<Buffered> replay_;
+    size_t replayBytes_ = 0;
+    bool everOpened_ = false;
+    bool connectedRaised_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace ludo::server

@@ -1,0 +1,410 @@
+// The listener and the HTTP sessions: route table requests, the SignalR HTTP commands, and the
+// hand-over of upgraded sockets to their hub connection's strand.
+#include "server/hub/ServerInternals.h"
+
+#include "core/crypto/Random.h"
+
+namespace ludo::server {
+
+namespace {
+
+constexpr size_t kHeaderLimit = 16 * 1024;
+
+std::chrono::steady_clock::duration Seconds(double s) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+}
+
+HttpResponse ProtocolError(int status, std::string text) { return HttpResponse::Text(status, std::move(text)); }
+
+}  // namespace
+
+// ---- HttpSession -----------------------------------------------------------------------------
+
+// One accepted socket speaking HTTP/1.1, one request at a time. Lives on its own strand until a
+// hub "connect"/"reconnect" moves the socket to the hub connection's strand.
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(WebServer::Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
+
+    void Run() {
+        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->DoRead(); });
+    }
+
+    // Writes a response produced on any thread.
+    void PostReply(HttpResponse response) {
+        net::post(stream_.get_executor(), [self = shared_from_this(), r = std::move(response)]() mutable {
+            self->Write(std::move(r));
+        });
+    }
+
+private:
+    void DoRead() {
+        parser_.emplace();
+        parser_->body_limit(server_.options.maxBodyBytes);
+        parser_->header_limit(kHeaderLimit);
+        stream_.expires_after(Seconds(server_.options.httpReadTimeoutSeconds));
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted ||
+            ec == net::error::connection_reset || ec == net::error::eof) {
+            Shutdown();
+            return;
+        }
+        if (ec) {
+            // Malformed request, header or body too large: answer and close.
+            keepAlive_ = false;
+            int status = ec == http::error::body_limit ? 413 : ec == http::error::header_limit ? 431 : 400;
+            Write(ProtocolError(status, "Bad request: " + ec.message()));
+            return;
+        }
+        stream_.expires_never();
+        request_ = parser_->release();
+        keepAlive_ = request_.keep_alive();
+        Handle();
+    }
+
+    void Handle() {
+        std::string_view rawPath, rawQuery;
+        std::string_view target(request_.target().data(), request_.target().size());
+        SplitTarget(target, rawPath, rawQuery);
+        path_ = NormalisePath(rawPath);
+        auto query = DecodeForm(rawQuery);
+        if (!query) {
+            Write(ProtocolError(400, "Bad query string: " + query.error()));
+            return;
+        }
+        query_ = std::move(*query);
+        if (auto command = signalr::MatchCommand(path_, server_.hubPath)) {
+            HandleHub(*command);
+            return;
+        }
+        HandleRoute();
+    }
+
+    const std::string* Query(std::string_view name) const {
+        for (const auto& [k, v] : query_)
+            if (k == name) return &v;
+        return nullptr;
+    }
+
+    // ---- SignalR commands ----
+
+    void HandleHub(signalr::Command command) {
+        using signalr::Command;
+        using signalr::Transport;
+        if (auto bad = signalr::CheckConnectionData(Query("connectionData"), server_.options.hubName)) {
+            Write(ProtocolError(bad->status, bad->message));
+            return;
+        }
+        if (command == Command::Negotiate) return Negotiate();
+        if (command == Command::Ping) return Write(HttpResponse::Json(std::string(signalr::kPongReply)));
+        if (command == Command::Unknown) return Write(ProtocolError(404, "Not found."));
+
+        const Transport transport = signalr::ParseTransport(Query("transport"));
+        const bool known = command == Command::Abort ? transport != Transport::Unknown : transport == Transport::WebSockets;
+        if (!known) return Write(ProtocolError(400, "Protocol error: Unknown transport."));
+        const std::string* token = Query("connectionToken");
+        if (!token || token->empty()) return Write(ProtocolError(400, "Protocol error: Missing connection token."));
+        auto id = server_.signer.Verify(*token);
+        if (!id) return Write(ProtocolError(400, "The ConnectionId is in the incorrect format."));
+
+        switch (command) {
+            case Command::Connect:
+            case Command::Reconnect: return Upgrade(*id, command == Command::Reconnect);
+            case Command::Start: return Start(*id);
+            case Command::Abort: return Abort(*id);
+            default: return Write(ProtocolError(400, "Protocol error: Unknown transport."));
+        }
+    }
+
+    void Negotiate() {
+        auto id = signalr::NewConnectionId();
+        if (!id) return Write(ProtocolError(500, "Could not create a connection id."));
+        const auto& o = server_.options;
+        signalr::NegotiateInfo info{server_.hubPath,
+                                    server_.signer.Mint(*id),
+                                    *id,
+                                    o.keepAliveSeconds > 0 ? 2 * o.keepAliveSeconds : 0,
+                                    o.disconnectTimeoutSeconds,
+                                    o.transportConnectTimeoutSeconds,
+                                    signalr::ResolveProtocolVersion(Query("clientProtocol"))};
+        Write(HttpResponse::Json(signalr::NegotiateReply(info)));
+    }
+
+    void Start(const std::string& id) {
+        auto conn = server_.table.Find(id);
+        if (!conn) return Write(HttpResponse::Json(std::string(signalr::kStartedReply)));
+        // Answer after OnConnected has run so the host's first sends precede the client's start.
+        net::post(conn->GetStrand(), [conn, self = shared_from_this()] {
+            conn->MarkStarted();
+            self->PostReply(HttpResponse::Json(std::string(signalr::kStartedReply)));
+        });
+    }
+
+    void Abort(const std::string& id) {
+        if (auto conn = server_.table.Find(id)) net::post(conn->GetStrand(), [conn] { conn->End(true, true); });
+        Write(HttpResponse::Text(200, ""));
+    }
+
+    void Upgrade(const std::string& id, bool reconnect) {
+        if (!websocket::is_upgrade(request_)) return Write(ProtocolError(400, "Not a valid web socket request."));
+        std::shared_ptr<HubConn> conn = server_.table.Find(id);
+        if (!conn && reconnect) return Write(ProtocolError(403, "Forbidden: the connection has ended."));
+        if (!conn) {
+            if (server_.table.Size() >= server_.options.maxConnections)
+                return Write(ProtocolError(503, "Too many connections."));
+            auto fresh = std::make_shared<HubConn>(server_, id);
+            conn = server_.table.Insert(id, fresh);
+            if (conn == fresh) net::post(conn->GetStrand(), [conn] { conn->Begin(); });
+        }
+        std::optional<uint64_t> messageId;
+        if (const std::string* m = Query("messageId")) messageId = signalr::ParseMessageId(*m);
+
+        // Move the socket onto the connection's strand: from here on the connection owns it.
+        beast::error_code ec;
+        tcp::socket socket = stream_.release_socket();
+        const auto protocol = socket.local_endpoint(ec).protocol();
+        if (ec) return;
+        const auto fd = socket.release(ec);
+        if (ec) return;
+        tcp::socket moved(conn->GetStrand());
+        moved.assign(protocol, fd, ec);
+        if (ec) return;
+        net::post(conn->GetStrand(), [conn, s = std::move(moved), r = std::move(request_), reconnect, messageId]() mutable {
+            conn->Attach(std::move(s), std::move(r), reconnect, messageId);
+        });
+    }
+
+    // ---- route table ----
+
+    void HandleRoute() {
+        const RouteEntry* match = nullptr;
+        bool pathKnown = false;
+        const std::string method(request_.method_string());
+        for (const auto& r : server_.routes) {
+            if (r.path != path_) continue;
+            pathKnown = true;
+            if (EqualsIgnoreCase(r.method, method)) {
+                match = &r;
+                break;
+            }
+        }
+        if (!match) return Write(ProtocolError(pathKnown ? 405 : 404, pathKnown ? "Method not allowed." : "Not found."));
+
+        HttpRequest req;
+        req.method = method;
+        req.target = std::string(request_.target());
+        req.path = path_;
+        req.query = std::move(query_);
+        for (const auto& f : request_) req.headers.emplace_back(ToLower(std::string(f.name_string())), std::string(f.value()));
+        req.body = std::move(request_.body());
+        beast::error_code ec;
+        auto remote = stream_.socket().remote_endpoint(ec);
+        if (!ec) req.remoteAddress = remote.address().to_string();
+
+        const std::string* contentType = req.Header("content-type");
+        if (contentType) {
+            std::string_view ct = *contentType;
+            if (EqualsIgnoreCase(ct.substr(0, ct.find(';')), "application/x-www-form-urlencoded")) {
+                auto form = DecodeForm(req.body);
+                if (!form) return Write(ProtocolError(400, "Bad form body: " + form.error()));
+                req.form = std::move(*form);
+            } else if (auto boundary = MultipartBoundary(ct)) {
+                auto parts = ParseMultipart(req.body, *boundary);
+                if (!parts) return Write(ProtocolError(400, "Bad multipart body: " + parts.error()));
+                for (auto& p : *parts) {
+                    if (p.fileName.empty())
+                        req.form.emplace_back(std::move(p.name), std::move(p.data));
+                    else
+                        req.files.push_back(std::move(p));
+                }
+            }
+        }
+
+        if (match->asyncHandler) {
+            auto self = shared_from_this();
+            match->asyncHandler(std::move(req), [self](HttpResponse r) { self->PostReply(std::move(r)); });
+            return;
+        }
+        HttpResponse response;
+        try {
+            response = match->handler(req);
+        } catch (const std::exception& e) {
+            server_.Log(std::string("http: handler for ") + path_ + " failed: " + e.what());
+            response = ProtocolError(500, "Internal server error.");
+        }
+        Write(std::move(response));
+    }
+
+    // ---- writing ----
+
+    void Write(HttpResponse r) {
+        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status),
+                                                                        request_.version() ? request_.version() : 11);
+        res->set(http::field::server, "ludo-server");
+        res->set(http::field::content_type, r.contentType);
+        res->set("X-Content-Type-Options", "nosniff");
+        for (auto& [k, v] : r.headers) res->set(k, v);
+        res->body() = std::move(r.body);
+        res->keep_alive(keepAlive_);
+        res->prepare_payload();
+        stream_.expires_after(Seconds(server_.options.httpReadTimeoutSeconds));
+        http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
+            if (ec || !self->keepAlive_) {
+                self->Shutdown();
+                return;
+            }
+            self->DoRead();
+        });
+    }
+
+    void Shutdown() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.close();
+    }
+
+    WebServer::Impl& server_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::request<http::string_body> request_;
+    std::string path_;
+    FormFields query_;
+    bool keepAlive_ = true;
+};
+
+// ---- WebServer::Impl -------------------------------------------------------------------------
+
+WebServer::Impl::Impl(ServerOptions o) : options(std::move(o)), signer("") {
+    if (options.tokenSecret.empty()) {
+        auto secret = RandomBytes(32);
+        options.tokenSecret = secret ? std::move(*secret) : std::string();
+    }
+    signer = signalr::TokenSigner(options.tokenSecret);
+    hubPath = NormalisePath(options.hubPath);
+    if (hubPath.empty() || hubPath.front() != '/') hubPath.insert(hubPath.begin(), '/');
+    while (hubPath.size() > 1 && hubPath.back() == '/') hubPath.pop_back();
+}
+
+void WebServer::Impl::DoAccept() {
+    acceptor->async_accept(net::make_strand(*ioc), [this](beast::error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
+        if (ec) {
+            // Out of descriptors and the like: pause briefly instead of spinning.
+            Log("http: accept failed: " + ec.message());
+            acceptRetry->expires_after(std::chrono::milliseconds(50));
+            acceptRetry->async_wait([this](beast::error_code e) {
+                if (!e) DoAccept();
+            });
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        std::make_shared<HttpSession>(*this, std::move(socket))->Run();
+        DoAccept();
+    });
+}
+
+// ---- WebServer -------------------------------------------------------------------------------
+
+WebServer::WebServer(ServerOptions options) : impl_(std::make_shared<Impl>(std::move(options))) {}
+
+WebServer::~WebServer() { Stop(); }
+
+void WebServer::SetHubHost(HubHost* host) { impl_->host = host; }
+
+void WebServer::Route(std::string method, std::string path, Handler handler) {
+    impl_->routes.push_back({std::move(method), NormalisePath(path), std::move(handler), {}});
+}
+
+void WebServer::RouteAsync(std::string method, std::string path, AsyncHandler handler) {
+    impl_->routes.push_back({std::move(method), NormalisePath(path), {}, std::move(handler)});
+}
+
+Result<uint16_t> WebServer::Start() {
+    Impl& s = *impl_;
+    if (s.ioc) return MakeError("the server is already running");
+    if (s.options.tokenSecret.empty()) return MakeError("no random source for connection tokens");
+    int threads = s.options.threads > 0 ? s.options.threads : static_cast<int>(std::thread::hardware_concurrency());
+    if (threads <= 0) threads = 1;
+    s.ioc = std::make_unique<net::io_context>(threads);
+
+    beast::error_code ec;
+    auto address = net::ip::make_address(s.options.address, ec);
+    if (ec) return MakeError("bad listen address '" + s.options.address + "': " + ec.message());
+    tcp::endpoint endpoint(address, s.options.port);
+    s.acceptor.emplace(net::make_strand(*s.ioc));
+    s.acceptRetry.emplace(s.acceptor->get_executor());
+    s.acceptor->open(endpoint.protocol(), ec);
+    if (!ec) s.acceptor->set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) s.acceptor->bind(endpoint, ec);
+    if (!ec) s.acceptor->listen(net::socket_base::max_listen_connections, ec);
+    if (ec) {
+        std::string what = ec.message();
+        s.acceptor.reset();
+        s.acceptRetry.reset();
+        s.ioc.reset();
+        return MakeError("cannot listen on " + s.options.address + ":" + std::to_string(s.options.port) + ": " + what);
+    }
+    s.port = s.acceptor->local_endpoint().port();
+    s.DoAccept();
+    for (int i = 0; i < threads; ++i) {
+        s.threads.emplace_back([&s] {
+            for (;;) {
+                try {
+                    s.ioc->run();
+                    return;
+                } catch (const std::exception& e) {
+                    s.Log(std::string("server: an IO handler failed: ") + e.what());
+                }
+            }
+        });
+    }
+    return s.port.load();
+}
+
+void WebServer::Stop() {
+    Impl& s = *impl_;
+    if (!s.ioc) return;
+    s.ioc->stop();
+    for (auto& t : s.threads) t.join();
+    s.threads.clear();
+    // Single-threaded from here: close everything while the io_context still exists, then let
+    // its destruction release the handlers (and the sessions they keep alive).
+    beast::error_code ec;
+    s.acceptor->close(ec);
+    s.acceptor.reset();
+    s.acceptRetry.reset();
+    for (auto& conn : s.table.TakeAll()) conn->End(false, false);
+    s.ioc.reset();
+}
+
+uint16_t WebServer::Port() const { return impl_->port.load(); }
+
+bool WebServer::Send(const std::string& connectionId, std::string_view method, std::string arg) {
+    auto conn = impl_->table.Find(connectionId);
+    if (!conn) return false;
+    net::dispatch(conn->GetStrand(), [conn, m = std::string(method), a = std::move(arg)] { conn->SendCall(m, a); });
+    return true;
+}
+
+bool WebServer::Abort(const std::string& connectionId) {
+    auto conn = impl_->table.Find(connectionId);
+    if (!conn) return false;
+    net::post(conn->GetStrand(), [conn] { conn->End(false, true); });
+    return true;
+}
+
+bool WebServer::DropTransport(const std::string& connectionId) {
+    auto conn = impl_->table.Find(connectionId);
+    if (!conn) return false;
+    net::post(conn->GetStrand(), [conn] { conn->DropTransport(); });
+    return true;
+}
+
+size_t WebServer::ConnectionCount() const { return impl_->table.Size(); }
+
+}  // namespace ludo::server

@@ -1,0 +1,92 @@
+#pragma once
+// WebServer: the back end's one listening port. It serves the classic SignalR endpoints of the
+// hub "Event" under /signalr (negotiate, connect, reconnect, start, abort, ping; also reached as
+// "//signalr/…") and a table of plain HTTP routes for every other path.
+//
+// Threading: Route/RouteAsync/SetHubHost before Start(); Start/Stop from one controlling thread.
+// Send, Abort, DropTransport, ConnectionCount and Port are safe from any thread at any time.
+// Route handlers run on an IO thread (the HTTP session's strand) and must not block: a handler
+// that waits on storage registers with RouteAsync and replies from its own thread. The hub
+// host's threading rules are in HubHost.h.
+//
+// Design for load: one io_context run by `threads` threads, a strand per socket and per hub
+// connection, at most one write in flight per socket with a queue behind it, and a sharded
+// connection table so no global lock sits on the send path.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/Result.h"
+#include "server/hub/HubHost.h"
+#include "server/hub/Http.h"
+
+namespace ludo::server {
+
+struct ServerOptions {
+    std::string address = "127.0.0.1";
+    uint16_t port = 0;  // 0 = any free port; see WebServer::Port()
+    int threads = 0;    // IO threads; 0 = one per hardware thread
+    std::string hubPath = "/signalr";
+    std::string hubName = "Event";
+
+    double keepAliveSeconds = 10;          // "{}" sent this often; clients are told twice this
+    double disconnectTimeoutSeconds = 30;  // advertised; a dropped connection ends after this
+    double disconnectThresholdSeconds = 5; // ... plus this
+    double transportConnectTimeoutSeconds = 5;
+
+    size_t maxFrameBytes = 64 * 1024;        // incoming WebSocket message limit
+    size_t maxQueuedBytes = 4 * 1024 * 1024; // unsent bytes per socket before it is dropped as too slow
+    size_t replayMessages = 1000;            // client calls kept per connection for "reconnect"
+    size_t replayBytes = 128 * 1024;         // ... and at most this many bytes of them
+    size_t maxConnections = 100000;          // live hub connections; more get 503
+    size_t maxBodyBytes = 16 * 1024 * 1024;  // HTTP request body limit
+    double httpReadTimeoutSeconds = 30;      // to read one request, and idle time between requests
+
+    std::string tokenSecret;  // HMAC key for connection tokens; empty = random per process
+    std::function<void(std::string_view)> log;  // diagnostics; never receives tokens or bodies
+};
+
+class WebServer {
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    using Reply = std::function<void(HttpResponse)>;  // callable once, from any thread
+    using AsyncHandler = std::function<void(HttpRequest, Reply)>;
+
+    explicit WebServer(ServerOptions options = {});
+    ~WebServer();  // Stop()
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
+
+    // Non-owning; must outlive Stop(). Without a host, invocations answer an error.
+    void SetHubHost(HubHost* host);
+    // Exact path match after slash collapsing; the method compared without regard to case.
+    void Route(std::string method, std::string path, Handler handler);
+    void RouteAsync(std::string method, std::string path, AsyncHandler handler);
+
+    // Binds and starts serving; the bound port on success.
+    Result<uint16_t> Start();
+    // Closes the port and every socket and joins the IO threads. Host callbacks stop here: no
+    // OnDisconnected is raised for connections still open.
+    void Stop();
+    uint16_t Port() const;
+
+    // Queues the client call {H:"Event", M:method, A:[arg]} for a connection (kept for replay
+    // when its socket is down); false when no such connection is live.
+    bool Send(const std::string& connectionId, std::string_view method, std::string arg);
+    // Ends a connection as if it had timed out: its socket closes, OnDisconnected(false) follows,
+    // and the client's reconnect is refused.
+    bool Abort(const std::string& connectionId);
+    // Closes only the socket; the connection lives on and the client may reconnect within the
+    // disconnect time-out (and gets the replayed calls).
+    bool DropTransport(const std::string& connectionId);
+    size_t ConnectionCount() const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace ludo::server
