@@ -136,7 +136,7 @@ void TweenManager::SequenceGoto(uint32_t slot, double p, bool callbacks) {
             const Item& item = records_[slot].items[i];
             const double at = item.at;
             if (item.callback) {
-                if (callbacks && last < at && at <= p + kTimeEpsilon) {
+                if (callbacks && last < at - kTimeEpsilon && at <= p + kTimeEpsilon) {
                     auto fn = item.callback;  // a copy: the callback may add items
                     fn();
                 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     virtual void Capture() = 0;
     virtual void Apply(float eased, int loop, bool incremental) = 0;
     virtual void SetRelative(bool relative) {}
+    // From(number) on a point or colour tween: every component takes the number.
+    virtual void SetFromUniform(float value) {}
 };
 
 template <class T>
@@ -57,6 +60,12 @@ public:
         set_(TweenMix(from_, end_, incremental ? eased + static_cast<float>(loop) : eased));
     }
     void SetRelative(bool relative) override { relative_ = relative; }
+    void SetFromUniform(float value) override {
+        if constexpr (std::is_constructible_v<T, float, float>)
+            SetFrom(T{value, value});
+        else if constexpr (std::is_convertible_v<float, T>)
+            SetFrom(static_cast<T>(value));
+    }
     void SetFrom(const T& from) {
         from_ = from;
         hasFrom_ = true;
@@ -98,7 +107,10 @@ public:
     // Starts from `value` instead of the current one, and shows it at once.
     template <class T>
     TweenHandle From(const T& value) const {
-        if (auto* p = dynamic_cast<ValuePlugin<T>*>(Plugin())) p->SetFrom(value);
+        if (auto* p = dynamic_cast<ValuePlugin<T>*>(Plugin()))
+            p->SetFrom(value);
+        else if constexpr (std::is_arithmetic_v<T>)
+            if (TweenPlugin* any = Plugin()) any->SetFromUniform(static_cast<float>(value));
         return *this;
     }
     TweenHandle OnStart(std::function<void()> fn) const;         // when the delay ends
