@@ -1,0 +1,186 @@
+#pragma once
+// LGameController: the one controller of the "_Game" screen. It owns the turn state and runs a
+// local match (pass-and-play or against the computer) from the set-up to the result list:
+// turn order, weighted dice values, extra turns, the six limit, moves, captures, ranks and the
+// end. Online matches reuse its set-up, player-data, arming and move code; their event handlers
+// arrive as overrides of the virtual operations and of the protected online hooks below.
+//
+// Every pause of the match is a scheduled call or routine on the engine's clock, so a match is
+// exact and reproducible in virtual time (with an injected random source). Split by concern:
+// GameSetup.cpp (screen shown, start, seats, player data), TurnCycle.cpp (turns and dice),
+// PawnMoves.cpp (arming, walking, arrival, capture), GameEnd.cpp (ranks, result, leaving),
+// ComputerOpponent.cpp (the computer's rule chain). Main thread only.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/rules/ComputerRules.h"
+#include "core/wire/AccountRecords.h"
+#include "game/GameRandom.h"
+#include "game/LBaseGameController.h"
+
+namespace ludo {
+
+class Cell;
+class MatchObserver;
+
+class LGameController : public LBaseGameController {
+public:
+    LGameController();
+    ~LGameController() override;
+
+    // The controller of the shown game screen (null when none is shown).
+    static LGameController* Instance;
+
+    // --- state, with the names of the match ---
+    double moveDelay = 0.35;
+    double biteDelay = 0.3;
+    std::vector<LPlayerController*> GamePlayers;
+    std::array<int, 4> BoardColorIndexList = {0, 1, 2, 3};
+    bool IsTokenSet = false;
+    int TotalPosition = 56;
+    std::vector<DiceInfoData> TurnSixCountList;
+    std::vector<Pawn*> GameActivePawns;
+    int EvenOddCount = 0;
+    std::string HandId;
+    int CurrentTurnPos = 0;
+    bool IsPlayerGet6 = false;
+    int Player6Count = 0;
+    int Player6MaxLimit = 3;
+    bool IsPlayerBite = false;
+    bool IsPlayerPawnInWinBox = false;
+    std::vector<LTurnModel> turnPlayerList;
+    LTurnModel CurrentTurn;
+    bool HasCurrentTurn = false;  // false = "none" (before the first turn)
+    int GameWinRank = 0;
+    UserProfileModel UserProfile;
+
+    // --- injection (tests, ludo-sim) ---
+    void SetRandom(GameRandom* random);  // null = the controller's own seeded source
+    void SetSeed(std::uint64_t seed);
+    GameRandom& Random() { return *random_; }
+    void SetObserver(MatchObserver* observer) { observer_ = observer; }
+    MatchObserver* Observer() const { return observer_; }
+
+    // --- queries ---
+    bool IsLocalGame() const { return IsLocalGameType(tableInfo.gameType); }
+    bool IsOnlineGame() const { return IsOnlineGameType(tableInfo.gameType); }
+    std::vector<LPlayerController*> GetAllPlayers() const { return GamePlayers; }
+    std::vector<LPlayerController*> GetPlayers() const;
+    std::vector<LPlayerController*> GetActivePlayers() const;
+    int ActivePlayerCount() const;
+    LPlayerController* GetPlayer(const std::string& UserId, int Pos = -1) const;
+    LPlayerController* GetMePlayer() const;
+    HomePanel* GetHomePanel(int position) const;
+    const std::vector<HomePanel*>& GetAllHomePanel() const { return homePanels; }
+    const std::vector<Cell*>* GetPath(int position) const;
+    // The colour (path) a seat's pawns travel: the colour of its quadrant.
+    int SeatColor(const LPlayerController& seat) const;
+    bool IsMatchOver() const { return matchOver_; }
+    const std::vector<LWinningDataModel>& Result() const { return result_; }
+    float BoardAngle() const { return boardAngle_; }
+
+    // --- board ---
+    static std::array<int, 4> GetBoardColorOrder(int ColorIndex);
+    void SetBoardAngle(int color);
+    void SetBoardUI(int defaultColor, GameType gameType);
+
+    // --- set-up ---
+    void StartGame() override;
+    void SetDefaultPlayer() override;
+    void SetTableStructure(const TableInfoModel& data) override;
+    void SetPlayerPosition(const std::vector<PlayerPositionModel>& positionList) override;
+    void SetPlayersTransformPosition(int DefaultPosition, bool IsDefaultSetup) override;
+    void ResetAllPlayer() override;
+    void SetPlayerAsEmptyOrTakeSeat() override;
+    void SetPlayersData(std::vector<LPlayerData> playerDataList) override;
+    void SetPlayerData(const LPlayerData& data) override;
+    void SetPawnPosition(LPlayerController* player, const std::vector<LPawnDataModel>& dataList,
+                         const std::vector<Cell*>& path);
+    void SetPawnDefaultPosition();
+    void GameStartAnimation() override;
+    void SetPawnStyle() override {}
+    void SetBoardStyle() override {}
+
+    // --- turn cycle ---
+    void GetPlayerTurn();
+    // The next entry of the turn order after `lastTurn` (null: build the order, return the first).
+    std::optional<LTurnModel> ManageTurnList(const LTurnModel* lastTurn);
+    std::vector<LTurnModel> GetDefaultTurnList() const;
+    int GetDiceValue(const std::string& UserId);
+    void SetPlayerTurn(const LTurnModel& data) override;
+    void ResetActiveTurn();
+    void ResetTurnProperties();
+    void OnPlayerDiceRolled(const DiceRollData& data);
+
+    // --- moves ---
+    void FindMoveablePawn(LPlayerController* player, int DiceNumber) override;
+    void OnPawnClick(Pawn* pawn, int DiceNumber) override;
+    void SetMovePawnData(const PawnClickData& data);
+    void MovePawn(LPlayerController* player, Pawn* pawn, int sourcePosition, int targetPosition,
+                  const std::vector<Cell*>* path);
+    void OnMoveDone(LPlayerController* player, Pawn* pawn, Cell* cell);
+    void ResetEnabledPawn(LPlayerController* player);
+    void ManageActivePawns(Pawn* pawn, bool IsRemove);
+    void SortPawnOnBoard(Pawn* pawn);
+    void SortAllPawnOnBoard();
+
+    // --- computer opponent ---
+    void PlayAIMove(LPlayerController* player, int DiceNumber);
+    // The board as the computer reads it: its own pawns, and every pawn in GameActivePawns.
+    rules::BoardPawns ComputerView(const LPlayerController& player) const;
+    // The rule that picked the computer's last pawn.
+    rules::ComputerRule LastComputerRule() const { return lastComputerRule_; }
+
+    // --- end ---
+    void SetWinRank(const std::string& UserId, int Rank);
+    void SetWinner(const std::vector<LWinningDataModel>& WinningDataList) override;
+    void LeavePlayerResponse() override;
+    void GameRules();
+    void StandUpPlayerResponse(const PlayerInfoModel& data) override;
+    // The remove-player dialog's action: empties that player's seat.
+    void RemovePlayer(const std::string& UserId);
+
+    // --- seats and messages ---
+    void OnClickPlayer(LPlayerController* player) override;
+    void SendEmoji(const EmojiDataModel& data) override;
+    void ShowChatMessage(const ChatModel& data) override;
+
+    // Ends every scheduled call and routine of the match (its own, its seats', dice and pawns).
+    void StopAllMatchWork();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // --- hooks for the online match (the base does nothing) ---
+    virtual void JoinGame() {}
+    virtual void SendDiceRoll(int DiceNumber) {}
+    virtual void SendPawnClick(const Pawn& pawn, int DiceNumber) {}
+    virtual void OnOnlinePlayerData(LPlayerController& seat, const LPlayerData& data) {}
+
+private:
+    Routine LocalStartRoutine();
+    void EndLocalMatch();
+    void ScheduleNextTurn(double delay);
+    bool HasPawnInPlay(const LPlayerController* seat) const;
+    static bool IsFinished(const Pawn& pawn);
+    void ConnectButtons();
+    void DisconnectButtons();
+    void EmptySeat(LPlayerController* seat);
+
+    std::unique_ptr<SeededRandom> ownRandom_;
+    GameRandom* random_ = nullptr;
+    MatchObserver* observer_ = nullptr;
+    RoutineHandle startRoutine_;
+    std::vector<LWinningDataModel> result_;
+    std::vector<std::pair<ui::Button*, ListenerId>> listeners_;
+    rules::ComputerRule lastComputerRule_ = rules::ComputerRule::None;
+    float boardAngle_ = 0;
+    bool matchOver_ = false;
+};
+
+}  // namespace ludo

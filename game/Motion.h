@@ -1,0 +1,37 @@
+#pragma once
+// Motion: how the game's pictures move between two states. The match never waits on a picture:
+// every timed step (a square of a walk, a dice roll, a pause before the next turn) is a
+// scheduled call on the engine's clock, and these helpers only change what is drawn. That keeps
+// the match exact in virtual time and lets a headless match jump from one due step to the next.
+//
+// For now every helper applies its end state at once (the rest state for repeating loops); the
+// shared tween system can take over the in-between pictures here without touching the match.
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Node.h"
+
+namespace ludo {
+
+struct Motion {
+    // True when in-between pictures are drawn; false while every helper applies its end state
+    // at once (then frame-by-frame picture changes such as the dice's rolling faces are skipped,
+    // their timing kept).
+    static bool Animated() { return false; }
+    // Straight move of the node's anchored position to `target` over `seconds`.
+    static void MoveTo(ui::Node* node, ui::Vec2 target, double seconds);
+    static void ScaleTo(ui::Node* node, float scale, double seconds);
+    static void ScaleTo(ui::Node* node, ui::Vec2 scale, double seconds);
+    static void RotateTo(ui::Node* node, float degrees, double seconds);
+    static void FadeTo(ui::Graphic* graphic, float alpha, double seconds);
+    static void FadeTo(ui::CanvasGroup* group, float alpha, double seconds);
+    // A repeating scale pulse from `from` to `to` and back (each way `halfSeconds`), or a
+    // restart from `from` when `restart` (the local-turn highlight); rests at `from`.
+    static void PulseScale(ui::Node* node, float from, float to, double halfSeconds, bool restart = false);
+    // A repeating fade from `from` to `to` over `seconds`, starting again at `from`.
+    static void RepeatFade(ui::Graphic* graphic, float from, float to, double seconds);
+    // A repeating horizontal swing of the anchored position to `x` and back.
+    static void SwingX(ui::Node* node, float x, double halfSeconds);
+    // Ends every motion of the node (its state stays as it is).
+    static void Stop(ui::Node* node);
+};
+
+}  // namespace ludo

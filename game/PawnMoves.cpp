@@ -1,0 +1,222 @@
+// LGameController: which pawns may move, arming them, the square-by-square walk, arrival,
+// win box, finishing and captures.
+#include <algorithm>
+
+#include "core/rules/PawnRules.h"
+#include "game/BoardColor.h"
+#include "game/Cell.h"
+#include "game/GameShell.h"
+#include "game/HomePanel.h"
+#include "game/LGameController.h"
+#include "game/LPlayerController.h"
+#include "game/MatchObserver.h"
+#include "game/Pawn.h"
+
+namespace ludo {
+
+namespace {
+constexpr const char* kNextTurnCall = "NextTurn";
+constexpr double kAfterMoveDelay = 0.1;
+constexpr double kNoMoveDelay = 0.5;
+
+rules::PawnPositions SeatPositions(const LPlayerController& seat) {
+    rules::PawnPositions out = rules::kPawnsInYard;
+    for (size_t i = 0; i < seat.Pawns.size(); ++i)
+        if (seat.Pawns[i]) out[i] = seat.Pawns[i]->Position();
+    return out;
+}
+}  // namespace
+
+void LGameController::FindMoveablePawn(LPlayerController* player, int DiceNumber) {
+    if (!player) return;
+    IsPlayerGet6 = DiceNumber == 6;
+    IsPlayerBite = false;
+    const rules::PawnPositions positions = SeatPositions(*player);
+    const rules::MovablePawns movable = rules::FindMoveablePawns(positions, DiceNumber);
+    if (movable.empty()) {
+        if (IsLocalGame()) {
+            if (DiceNumber == 6) IsPlayerGet6 = false;  // a six that cannot be used gives no extra turn
+            Invoke(kNextTurnCall, kNoMoveDelay, [this] { GetPlayerTurn(); });
+        }
+        return;
+    }
+    if (rules::IsSingleChoice(positions, movable)) {
+        Pawn* pawn = player->Pawns[static_cast<size_t>(movable.First())];
+        if (IsLocalGame()) {
+            if (pawn->IsOnBoard()) pawn->SetDefaultScale(1, 0.1);
+            OnPawnClick(pawn, DiceNumber);
+        } else if (pawn->IsInYard()) {
+            pawn->SetAsEnable([this, DiceNumber](Pawn* p) { OnPawnClick(p, DiceNumber); });
+        }
+        return;
+    }
+    for (int id : movable) {
+        Pawn* pawn = player->Pawns[static_cast<size_t>(id)];
+        if (pawn->IsOnBoard()) pawn->GetNode()->SetLocalScale(1);
+        pawn->SetAsEnable([this, DiceNumber](Pawn* p) { OnPawnClick(p, DiceNumber); });
+    }
+}
+
+void LGameController::OnPawnClick(Pawn* pawn, int DiceNumber) {
+    if (!pawn) return;
+    LPlayerController* seat = GetPlayer(pawn->UserId);
+    if (!seat) return;
+    ResetEnabledPawn(seat);
+    if (IsOnlineGame()) {
+        SendPawnClick(*pawn, DiceNumber);
+        return;
+    }
+    PawnClickData data;
+    data.UserId = pawn->UserId;
+    data.Index = pawn->id;
+    data.DiceNumber = DiceNumber;
+    SetMovePawnData(data);
+}
+
+void LGameController::SetMovePawnData(const PawnClickData& data) {
+    LPlayerController* seat = GetPlayer(data.UserId);
+    if (!seat || data.Index < 0 || data.Index > 3) return;
+    Pawn* pawn = seat->Pawns[static_cast<size_t>(data.Index)];
+    const std::vector<Cell*>* path = GetPath(seat->HomePosition);
+    if (!pawn || !path) return;
+    const int from = pawn->Position();
+    const int to = IsOnlineGame() ? data.ToPos : from + data.DiceNumber;
+    if (observer_) observer_->OnMoveStart(*this, seat->UserId, pawn->id, from, from == -1 ? 0 : to);
+    if (from != -1 && from < static_cast<int>(path->size()) && (*path)[static_cast<size_t>(from)])
+        (*path)[static_cast<size_t>(from)]->RemovePinToTile(pawn);
+    for (Pawn* other : seat->Pawns)
+        if (other && other != pawn && other->IsOnBoard() && other->DisplayedScale() != other->Scale)
+            other->SetDefaultScale(other->Scale, 0.1);
+    MovePawn(seat, pawn, from + 1, to, path);
+}
+
+void LGameController::MovePawn(LPlayerController* player, Pawn* pawn, int sourcePosition, int targetPosition,
+                               const std::vector<Cell*>* path) {
+    auto cellAt = [path](int index) -> Cell* {
+        return index >= 0 && index < static_cast<int>(path->size()) ? (*path)[static_cast<size_t>(index)] : nullptr;
+    };
+    if (pawn->IsInYard()) {
+        Cell* start = cellAt(0);
+        if (!start) return;
+        shell->PlaySound(AUDIO::OPEN_PAWN);
+        pawn->Move(start, moveDelay, false, [this, player, pawn, start] {
+            pawn->SetPosition(0);
+            start->Blink(BoardColor::Of(player->PlayerColor()));
+            pawn->IsSafe = start->IsSafe();
+            SortPawnOnBoard(pawn);
+            OnMoveDone(player, pawn, start);
+        });
+        return;
+    }
+    if (targetPosition < sourcePosition) {
+        OnMoveDone(player, pawn, cellAt(targetPosition));
+        return;
+    }
+    Cell* next = cellAt(sourcePosition);
+    if (!next) return;  // board data error: the walk stops without arrival
+    pawn->Move(next, moveDelay, true, [this, player, pawn, next, sourcePosition, targetPosition, path] {
+        shell->PlaySound(AUDIO::MOVE_PAWN);
+        pawn->SetPosition(sourcePosition);
+        next->Blink(BoardColor::Of(player->PlayerColor()));
+        pawn->IsSafe = next->IsSafe();
+        SortPawnOnBoard(pawn);
+        MovePawn(player, pawn, sourcePosition + 1, targetPosition, path);
+    });
+}
+
+void LGameController::OnMoveDone(LPlayerController* player, Pawn* pawn, Cell* cell) {
+    if (!player || !pawn || !cell) return;
+    cell->AddPinToTile(pawn);
+    if (IsLocalGame()) ManageActivePawns(pawn, false);
+    SortAllPawnOnBoard();
+    if (cell->Type() == CellType::WinBox) {
+        shell->PlaySound(AUDIO::PAWN_AT_WIN_BOX);
+        IsPlayerPawnInWinBox = true;
+        pawn->IsWin = true;
+        if (HomePanel* quadrant = GetHomePanel(player->HomePosition); quadrant && quadrant->WinEffect)
+            quadrant->WinEffect->SetActive(true);
+    } else if (cell->Type() == CellType::Star) {
+        shell->PlaySound(AUDIO::SAFE_PLACE);
+    }
+    if (IsLocalGame()) {
+        bool allFinished = true;
+        for (const Pawn* p : player->Pawns)
+            if (!p || !IsFinished(*p)) allFinished = false;
+        if (allFinished) {
+            CurrentTurn.IsWin = true;
+            GameWinRank += 1;
+            SetWinRank(player->UserId, GameWinRank);
+            player->HideTurn();
+        }
+    }
+    const std::vector<Pawn*> captured = cell->FindInsecurePawns(player->UserId);
+    for (Pawn* victim : captured) {
+        if (IsLocalGame()) ManageActivePawns(victim, true);
+        IsPlayerBite = true;
+        LPlayerController* owner = victim->Owner ? victim->Owner : GetPlayer(victim->UserId);
+        if (observer_) observer_->OnCapture(*this, player->UserId, victim->UserId, victim->id, victim->Position());
+        if (!owner) continue;
+        HomePanel* home = GetHomePanel(owner->HomePosition);
+        if (!home) continue;
+        owner->BitePawn(victim, home->GetPath(), home->YardSpotPosition(victim->id), biteDelay);
+    }
+    if (IsLocalGame()) Invoke(kNextTurnCall, captured.empty() ? kAfterMoveDelay : biteDelay, [this] { GetPlayerTurn(); });
+}
+
+void LGameController::ResetEnabledPawn(LPlayerController* player) {
+    if (!player) return;
+    for (Pawn* pawn : player->Pawns)
+        if (pawn && pawn->IsEnable) pawn->Reset();
+}
+
+void LGameController::ManageActivePawns(Pawn* pawn, bool IsRemove) {
+    if (!pawn) return;
+    std::erase_if(GameActivePawns, [pawn](const Pawn* p) {
+        return p == pawn || (p->UserId == pawn->UserId && p->id == pawn->id);
+    });
+    if (!IsRemove) GameActivePawns.push_back(pawn);
+}
+
+namespace {
+bool DrawsBefore(const Pawn* a, const Pawn* b) {
+    if (a->SortIndexOnBoard != b->SortIndexOnBoard) return a->SortIndexOnBoard < b->SortIndexOnBoard;
+    return a->SortIndexOnCell < b->SortIndexOnCell;
+}
+}  // namespace
+
+void LGameController::SortAllPawnOnBoard() {
+    std::array<Pawn*, 16> order{};
+    size_t n = 0;
+    for (Pawn* pawn : Pawns) {
+        if (!pawn->IsOnBoard() || n == order.size()) continue;
+        // Insertion keeps equal ranks in pawn order (a stable sort without a buffer).
+        size_t j = n++;
+        while (j > 0 && DrawsBefore(pawn, order[j - 1])) {
+            order[j] = order[j - 1];
+            --j;
+        }
+        order[j] = pawn;
+    }
+    for (size_t i = 0; i < n; ++i) order[i]->GetNode()->SetAsLastSibling();
+    if (SyncLoader) SyncLoader->SetActive(false);
+}
+
+void LGameController::SortPawnOnBoard(Pawn* pawn) {
+    if (!pawn || !PawnLayer || !pawn->IsOnBoard()) return;
+    int onBoard = 0;
+    int before = 0;
+    bool seen = false;
+    for (Pawn* other : Pawns) {
+        if (!other->IsOnBoard()) continue;
+        ++onBoard;
+        if (other == pawn) {
+            seen = true;
+            continue;
+        }
+        if (DrawsBefore(other, pawn) || (!DrawsBefore(pawn, other) && !seen)) ++before;
+    }
+    const int yard = PawnLayer->ChildCount() - onBoard;
+    pawn->GetNode()->SetSiblingIndex(yard + before);
+}
+
+}  // namespace ludo
