@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/crypto/Base64.h"
 #include "platform/store/SecretStore.h"
 #include "store_temp_folder.h"
 
@@ -42,8 +43,9 @@ TEST_F(SecretStoreFixture, ASealedValueHidesItsTextAndOpensWithAnotherStoreOnThe
 
 TEST_F(SecretStoreFixture, AValueDoesNotOpenUnderAnotherLabelKeyOrAfterAnyChange) {
     auto sealed = *secrets.Seal("secret", "pk_user_cred");
-    std::string altered = sealed;
-    altered[altered.size() - 3] = altered[altered.size() - 3] == 'A' ? 'B' : 'A';
+    auto bytes = *Base64Decode(sealed.substr(SecretStore::kSealedPrefix.size()));
+    bytes[14] ^= 0x01;  // one bit of the cipher text
+    std::string altered = std::string(SecretStore::kSealedPrefix) + Base64Encode(bytes);
     TempFolder other;
     SecretStore otherKey(other / "secret.key");
     ASSERT_TRUE(otherKey.Seal("make a key", "x").ok());
