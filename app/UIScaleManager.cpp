@@ -4,6 +4,7 @@
 
 #include "app/ApplicationManager.h"
 #include "platform/device/Device.h"
+#include "platform/screens/ScreenManager.h"
 
 namespace ludo {
 
@@ -60,7 +61,10 @@ void UIScaleManager::UpdateUIScale(std::span<ui::Tree* const> canvases, float sc
     }
 }
 
-void UIScaleManager::Awake() { Instance = this; }
+void UIScaleManager::Awake() {
+    Instance = this;
+    if (auto* screens = ScreenManager::CurrentOrNull()) screens->DontDestroyOnLoad(GetNode());
+}
 
 void UIScaleManager::OnEnable() {
     Instance = this;

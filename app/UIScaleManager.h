@@ -2,7 +2,8 @@
 // UIScaleManager: fits the interface to the screen with one constant scale factor: first from
 // the built-in table by resolution (when it becomes active), then from every ratio that
 // ApplicationManager::OnSceneChanged announces (the back end's, after screen changes).
-// Lives on a node kept across screen changes; no state of its own besides its subscription.
+// It moves its node to the persistent root when it awakes, so it survives screen changes; no
+// state of its own besides its subscription.
 // Main thread only.
 #include <span>
 
