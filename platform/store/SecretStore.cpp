@@ -32,6 +32,14 @@ bool SecretStore::IsSealed(std::string_view stored) { return stored.starts_with(
 
 Result<void> SecretStore::LoadKey(bool create) {
     if (key_) return {};
+    if (keyFile_.empty()) {
+        if (!create) return MakeError("secret store: no key yet");
+        auto fresh = RandomBytes(kKeySize);
+        if (!fresh) return Error{fresh.error()};
+        key_.emplace();
+        std::memcpy(key_->data(), fresh->data(), kKeySize);
+        return {};
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto read = ReadWholeFile(keyFile_);
         if (!read) return Error{read.error()};

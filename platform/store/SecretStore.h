@@ -27,6 +27,9 @@ public:
     static constexpr std::size_t kKeySize = 32;
 
     explicit SecretStore(std::filesystem::path keyFile);
+    // A store whose key lives in memory only (made on the first Seal): its sealed values open in
+    // this process only. For code running without a data folder.
+    static SecretStore InMemory() { return SecretStore(std::filesystem::path{}); }
 
     // True when `stored` has the sealed form's prefix (it may still fail to open).
     static bool IsSealed(std::string_view stored);
