@@ -10,6 +10,12 @@
 //   OnDestroy   once, when its node is destroyed (after OnDisable), if Awake ran; everything
 //               the behaviour owns ends with it: routines, scheduled calls, tweens
 //
+// Awake waits for the first activation (a dialog built hidden wakes when first shown), so set a
+// behaviour's fields before attaching its subtree to the tree, or pass them to its constructor.
+// Cost: while an enabled behaviour overrides Update or FixedUpdate, a virtual Advance has to
+// step every frame; write waiting work as routines, scheduled calls or tweens instead, so whole
+// simulated matches stay cheap. Update order is the order behaviours were enabled.
+//
 // Scheduled calls and routines started through a behaviour belong to it. Warning: a button
 // handler or routine that destroys its own node keeps running until it returns or waits; the
 // node goes at the end of the frame. Main thread only.

@@ -39,8 +39,10 @@ Tree::Tree(Engine& engine) : engine_(engine) {
 }
 
 Tree::~Tree() {
-    // Everything gets OnDisable / OnDestroy while the engine is still here.
-    while (root_->ChildCount() > 0) DestroyNow(root_->Child(root_->ChildCount() - 1));
+    // Everything gets OnDisable / OnDestroy while the engine is still here. The cap guards
+    // against teardown callbacks that keep adding nodes; the rest goes without callbacks.
+    for (int guard = 0; root_->ChildCount() > 0 && guard < 100000; ++guard)
+        DestroyNow(root_->Child(root_->ChildCount() - 1));
     root_.reset();
     engine_.DetachSystem(this);
     if (g_currentTree == this) g_currentTree = previous_;
