@@ -329,8 +329,9 @@ void TweenManager::Release(uint32_t slot) {
     if (r.state == State::Free) return;
     MarkDone(r);
     std::vector<Item> items = std::move(r.items);
-    r = Record{.generation = r.generation};
-    if (++r.generation == 0) r.generation = 1;
+    const uint32_t generation = r.generation + 1;
+    r = Record{};
+    r.generation = generation == 0 ? 1 : generation;
     free_.push_back(slot);
     for (const Item& item : items)
         if (!item.callback) Release(item.slot);
