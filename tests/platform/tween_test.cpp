@@ -160,6 +160,17 @@ TEST_F(TweenFixture, TimeScaleSlowsTweensUnlessTheyRunOnUnscaledTime) {
     EXPECT_FLOAT_EQ(free->AnchoredPosition().x, 100);
 }
 
+TEST_F(TweenFixture, AStoppedGameClockFreezesScaledTweensWithoutSteppingFrames) {
+    Tween::Scale(node, 1.08f, 0.3).SetLoops(-1, LoopType::Yoyo);
+    rt.engine.Advance(0.1);
+    rt.engine.SetTimeScale(0);
+    const Vec2 frozen = node->LocalScale();
+    const uint64_t before = rt.engine.Time().frameCount;
+    rt.engine.Advance(3600);
+    EXPECT_LE(rt.engine.Time().frameCount - before, 2u);
+    EXPECT_EQ(node->LocalScale(), frozen);
+}
+
 TEST_F(TweenFixture, DestroyingTheNodeKillsItsTweensWithoutRunningOnComplete) {
     bool completed = false;
     TweenHandle h = Tween::Move(node, {100, 0}, 1).OnComplete([&] { completed = true; });
