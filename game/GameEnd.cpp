@@ -92,7 +92,7 @@ void LGameController::EmptySeat(LPlayerController* seat) {
     }
     // A local match must not wait on a seat that is gone: its turn passes at once.
     if (IsLocalGame() && HasCurrentTurn && CurrentTurn.UserId == userId && !matchOver_) {
-        CancelInvoke("NextTurn");
+        CancelInvoke(kNextTurnCall);
         ResetTurnProperties();
         GetPlayerTurn();
     }

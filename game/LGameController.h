@@ -35,6 +35,10 @@ public:
     static LGameController* Instance;
 
     // --- state, with the names of the match ---
+    static constexpr const char* kNextTurnCall = "NextTurn";  // the scheduled GetPlayerTurn
+    static constexpr double kNoMoveDelay = 0.5;     // after a roll that moves nothing, or a third six
+    static constexpr double kAfterMoveDelay = 0.1;  // after a move without a capture
+
     double moveDelay = 0.35;
     double biteDelay = 0.3;
     std::vector<LPlayerController*> GamePlayers;

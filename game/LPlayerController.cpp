@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kAutoRollCall = "AutoRoll";
 constexpr const char* kBiteCall = "PawnBite";
 
-ui::Vec2 Design(const rules::BoardPoint& p) { return BoardUnits::ToDesign(p.x, p.y); }
+ui::Vec2 AnchorPoint(const rules::BoardPoint& p) { return BoardUnits::ToDesign(p.x, p.y); }
 
 void MoveNode(ui::Node* node, ui::Vec2 to, bool instant) {
     if (!node) return;
@@ -190,20 +190,20 @@ void LPlayerController::ReturnWalkStep(Pawn* pawn, std::vector<ui::Vec2> squares
 }
 
 void LPlayerController::PlaceAt(const rules::SeatAnchorData& anchor, bool instant) {
-    MoveNode(ProfilePanel, Design(anchor.ProfilePosition), instant);
-    MoveNode(DicePanel, Design(anchor.DicePanelPosition), instant);
+    MoveNode(ProfilePanel, AnchorPoint(anchor.ProfilePosition), instant);
+    MoveNode(DicePanel, AnchorPoint(anchor.DicePanelPosition), instant);
     if (diceController) {
         // The dice sits inside its panel: its anchor is taken relative to the panel's.
         ui::Node* dice = diceController->GetNode();
         const bool inPanel = DicePanel && dice->Parent() == DicePanel;
-        MoveNode(dice, Design(anchor.DicePosition) - (inPanel ? Design(anchor.DicePanelPosition) : ui::Vec2{}), instant);
+        MoveNode(dice, AnchorPoint(anchor.DicePosition) - (inPanel ? AnchorPoint(anchor.DicePanelPosition) : ui::Vec2{}), instant);
     }
-    MoveNode(DiceNumberPanel, Design(anchor.DiceNumberPanelPosition), instant);
-    MoveNode(ReadyPanel, Design(anchor.ReadyPanelPosition), instant);
-    MoveNode(SkipTurnPanel, Design(anchor.SkipTurnPanelPosition), instant);
+    MoveNode(DiceNumberPanel, AnchorPoint(anchor.DiceNumberPanelPosition), instant);
+    MoveNode(ReadyPanel, AnchorPoint(anchor.ReadyPanelPosition), instant);
+    MoveNode(SkipTurnPanel, AnchorPoint(anchor.SkipTurnPanelPosition), instant);
     const bool left = anchor.diceNumberAlign == NumbersAlign::LEFT;
     if (TxtDiceNumbers) TxtDiceNumbers->SetAlignment(left ? ui::TextAnchor::MiddleLeft : ui::TextAnchor::MiddleRight);
-    if (handIcon) handIcon->SetPosition(left, Design(anchor.HandIconPosition), Design(anchor.HandIconAnimPosition));
+    if (handIcon) handIcon->SetPosition(left, AnchorPoint(anchor.HandIconPosition), AnchorPoint(anchor.HandIconAnimPosition));
     chatPanel = anchor.chatPanelPosition;
     HomePosition = static_cast<int>(anchor.PositionIndex);
 }

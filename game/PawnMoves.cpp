@@ -15,10 +15,6 @@
 namespace ludo {
 
 namespace {
-constexpr const char* kNextTurnCall = "NextTurn";
-constexpr double kAfterMoveDelay = 0.1;
-constexpr double kNoMoveDelay = 0.5;
-
 rules::PawnPositions SeatPositions(const LPlayerController& seat) {
     rules::PawnPositions out = rules::kPawnsInYard;
     for (size_t i = 0; i < seat.Pawns.size(); ++i)

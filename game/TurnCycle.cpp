@@ -14,11 +14,6 @@
 
 namespace ludo {
 
-namespace {
-constexpr const char* kNextTurnCall = "NextTurn";
-constexpr double kNoMoveDelay = 0.5;  // a roll that moves nothing, and the forfeited third six
-}  // namespace
-
 void LGameController::ScheduleNextTurn(double delay) {
     Invoke(kNextTurnCall, delay, [this] { GetPlayerTurn(); });
 }
