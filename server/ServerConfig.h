@@ -1,0 +1,136 @@
+#pragma once
+// ServerConfig: every setting of `ludo-server`, read once at start-up.
+//
+// Sources, later ones winning: the built-in defaults (DefaultServerConfig, enough to run with
+// no file at all), a JSON config file (--config; keys are the field names below, unknown keys
+// are refused so that a typo does not silently fall back to a default), the command line, and
+// for the AES key the LUDO_AES_KEY environment variable (core/crypto ResolveAesKey).
+//
+// Texts may contain "{BaseUrl}", replaced by the server's own address (ContactModel::BaseUrl,
+// which ends with "/"), so the default links point at this server wherever it runs.
+//
+// The content lists (stakes, plans, gifts, banners, notices, rules, referral codes) seed a fresh
+// data folder only; afterwards the database is the truth and editing the file changes nothing.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Result.h"
+#include "core/crypto/Keys.h"
+#include "core/json/Json.h"
+#include "core/wire/AccountRecords.h"
+#include "core/wire/RpcLobbyRecords.h"
+#include "core/wire/RpcWalletRecords.h"
+#include "core/wire/StartupRecords.h"
+#include "server/storage/StorageTypes.h"
+
+namespace ludo::server {
+
+// One stake of a lobby list; BetAmt 0 is a free table.
+struct StakeConfig {
+    std::string BetId;
+    double BetAmt = 0;
+    double WinAmt = 0;
+};
+LUDO_RECORD(StakeConfig, BetId, BetAmt, WinAmt)
+
+// The stakes of one lobby list, named "{GameType}_{GameMode}_{players}" (ONLINE_CLASSIC_2).
+struct LobbyStakesConfig {
+    std::string Lobby;
+    std::vector<StakeConfig> Stakes;
+};
+LUDO_RECORD(LobbyStakesConfig, Lobby, Stakes)
+
+// Limits and charges of withdrawals, as sent in the balance reply. A charge whose fixed flag is
+// true is rupees, otherwise a percentage of the amount.
+struct WithdrawalConfig {
+    double MinWithdraw = 100;
+    double MaxWithdraw = 10000;
+    double WithdrawChargeBank = 10;
+    bool IsBankFixed = true;
+    double WithdrawChargeUpi = 2.5;
+    bool IsUpiFixed = false;
+    double WithdrawChargePaytm = 2;
+    bool IsPaytmFixed = false;
+    bool RequireOtp = false;  // the client sends withdrawals without an OTP step by default
+};
+LUDO_RECORD(WithdrawalConfig, MinWithdraw, MaxWithdraw, WithdrawChargeBank, IsBankFixed, WithdrawChargeUpi,
+            IsUpiFixed, WithdrawChargePaytm, IsPaytmFixed, RequireOtp)
+
+struct OtpConfig {
+    int TtlSeconds = 300;  // a code expires this long after it was sent
+    int MaxAttempts = 5;   // wrong tries before the code is void
+};
+LUDO_RECORD(OtpConfig, TtlSeconds, MaxAttempts)
+
+struct ServerConfig {
+    std::string ListenAddress = "127.0.0.1";
+    int Port = 8080;
+    std::string PublicUrl;  // how clients reach this server, when not the listen address
+    std::string DataDir = "ludo-data";
+    std::optional<std::string> AesKey;  // null: LUDO_AES_KEY or the development default
+    bool DevMode = false;  // prints OTPs and writes DATA_DIR/dev-otp/MOBILE; never in production
+
+    ContactModel Contact;
+    std::vector<std::string> Notices;
+    std::vector<BannerDataModel> Banners;
+    std::vector<LobbyStakesConfig> Stakes;
+    std::vector<PlanModel> ShopPlans;  // PaymentUrl is followed by the user id
+    std::vector<GiftModel> Gifts;      // Cost in whole rupees
+    std::vector<GameRulesModel> GameRules;
+    std::string LeaderboardRules;
+    std::string ReferLeaderboardImg;
+    std::string WinLeaderboardImg;
+    MaintenanceUpdateModel Startup;  // the start-up reply values (maintenance, versions, scale)
+    std::vector<std::string> ReferralCodes;  // configured codes besides every user's own
+    double WelcomeBonus = 10;    // bonus coins of a new account
+    double ReferralPoints = 1;   // referral leaderboard points per new user referred
+    WithdrawalConfig Withdrawal;
+    OtpConfig Otp;
+    int PinHashIterations = 100000;        // PBKDF2 rounds of a stored PIN
+    int DeviceCredentialMaxFailures = 5;   // wrong automatic sign-ins before the device must use an OTP
+    int LeaderboardSize = 50;
+
+    // Resolved at load, not read from the file.
+    ResolvedAesKey Aes;
+};
+LUDO_RECORD(ServerConfig, ListenAddress, Port, PublicUrl, DataDir, AesKey, DevMode, Contact, Notices, Banners, Stakes,
+            ShopPlans, Gifts, GameRules, LeaderboardRules, ReferLeaderboardImg, WinLeaderboardImg, Startup,
+            ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Otp, PinHashIterations,
+            DeviceCredentialMaxFailures, LeaderboardSize)
+
+// Command-line settings; absent ones leave the file's or the default value.
+struct ServerArguments {
+    std::optional<std::string> ConfigPath;   // --config FILE
+    std::optional<std::string> DataDir;      // --data-dir DIR
+    std::optional<std::string> ListenAddress;  // --listen HOST or HOST:PORT
+    std::optional<int> Port;                 // --port N
+    std::optional<std::string> PublicUrl;    // --public-url URL
+    std::optional<std::string> AesKey;       // --aes-key KEY (prefer LUDO_AES_KEY: flags show in ps)
+    bool DevMode = false;                    // --dev
+    bool Help = false;                       // --help
+};
+
+// Parses argv[1..]; an error names the offending argument.
+Result<ServerArguments> ParseServerArguments(int argc, const char* const* argv);
+std::string ServerUsage();
+
+// The built-in configuration, before "{BaseUrl}" is expanded.
+ServerConfig DefaultServerConfig();
+
+// Defaults, then the config file, then the arguments; validates, resolves the AES key and
+// expands "{BaseUrl}".
+Result<ServerConfig> LoadServerConfig(const ServerArguments& arguments);
+// The same for a config given as JSON text (tests, embedding).
+Result<ServerConfig> LoadServerConfigText(std::string_view jsonText, const ServerArguments& arguments = {});
+
+// What a fresh data folder is seeded with.
+SeedData MakeSeedData(const ServerConfig& config);
+
+// Content keys of the seeded texts.
+inline constexpr std::string_view kContentLeaderboardRules = "leaderboard_rules";
+inline constexpr std::string_view kContentReferLeaderboardImg = "refer_leaderboard_img";
+inline constexpr std::string_view kContentWinLeaderboardImg = "win_leaderboard_img";
+
+}  // namespace ludo::server
