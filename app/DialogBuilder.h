@@ -28,7 +28,7 @@ inline constexpr std::string_view kButtonClose = "UI/Buttons/btn_close";
 // Colours of the shell's texts and shades.
 inline constexpr ui::Color kShade{0, 0, 0, 0.6f};
 inline constexpr ui::Color kTitleColour{1, 1, 1, 1};
-inline constexpr ui::Color kMessageColour{0.106f, 0.063f, 0.212f, 1};  // ink #1B1036
+inline constexpr ui::Color kMessageColour{1, 1, 1, 1};  // on the violet dialog frame
 
 // A detached node covering its parent (anchors at the corners).
 std::unique_ptr<ui::Node> FullScreen(std::string name);

@@ -102,6 +102,21 @@ TEST_F(AnimationTest, APressShrinksAButtonAndTheReleaseRestoresIt) {
     EXPECT_FLOAT_EQ(panel->LocalScale().x, 1);
 }
 
+TEST_F(AnimationTest, AnAttentionButtonShakesOnceEveryFiveSecondsAndComesBackToRest) {
+    panel->AddBehaviour<ButtonAnimation>();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        Advance(ButtonAnimation::IntervalSeconds - 0.01);
+        EXPECT_FLOAT_EQ(panel->LocalScale().x, 1);
+        Advance(0.01 + ButtonAnimation::ShakeSeconds / 2);
+        EXPECT_GT(panel->LocalScale().x, 1.1f);
+        Advance(ButtonAnimation::ShakeSeconds / 2);
+        EXPECT_NEAR(panel->LocalScale().x, 1, 1e-4);
+    }
+    panel->SetActive(false);
+    EXPECT_FLOAT_EQ(panel->LocalScale().x, 1);
+}
+
 TEST_F(AnimationTest, AFilterButtonFlipsItsStateAndPictureWithAClickOnEveryPress) {
     ui::Node* on = panel->CreateChild("ImgOn");
     ui::Node* off = panel->CreateChild("ImgOff");

@@ -2,6 +2,7 @@
 // handlers bound only while shown, the back key outside and inside a match.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,16 @@ TEST_F(ModalTest, ConfirmationHandlersAreAttachedOnlyWhileTheDialogIsShown) {
         dialogs->HideConfirmationDialog();
         EXPECT_EQ(confirm->onClick.ListenerCount(), 0);
     }
+}
+
+TEST_F(ModalTest, EveryPictureOfTheDialogLayerIsAShippedAsset) {
+    std::vector<std::string> sprites{std::string(dialog_ui::kNetworkIcon), std::string(dialog_ui::kAlertIcon)};
+    for (auto* image : dialogs->GetNode()->GetBehavioursInChildren<ui::Image>(true))
+        if (!image->Sprite().empty()) sprites.push_back(image->Sprite());
+    EXPECT_GE(sprites.size(), 10u);
+    const auto pictures = std::filesystem::path(LUDO_SOURCE_DIR) / "assets" / "pictures";
+    for (const auto& sprite : sprites)
+        EXPECT_TRUE(std::filesystem::is_regular_file(pictures / (sprite + ".svg"))) << sprite;
 }
 
 // --- exit and the back key --------------------------------------------------------------------
