@@ -1,21 +1,24 @@
 #include "game/BoardColor.h"
 
+#include <array>
+
 #include "game/GameShell.h"
 #include "platform/ui/Graphic.h"
 
 namespace ludo {
 
 ui::Color BoardColor::Of(int pinColor) {
-    std::string_view hex;
-    switch (pinColor) {
-        case 0: hex = RED; break;
-        case 1: hex = GREEN; break;
-        case 2: hex = YELLOW; break;
-        case 3: hex = BLUE; break;
-        default: return ui::Color::White();
-    }
-    auto color = ui::Color::FromHex(hex);
-    return color ? *color : ui::Color::White();
+    static const std::array<ui::Color, 4> paints = [] {
+        std::array<ui::Color, 4> out{};
+        const std::string_view hex[4] = {RED, GREEN, YELLOW, BLUE};
+        for (size_t i = 0; i < 4; ++i) {
+            auto color = ui::Color::FromHex(hex[i]);
+            out[i] = color ? *color : ui::Color::White();
+        }
+        return out;
+    }();
+    if (pinColor < 0 || pinColor > 3) return ui::Color::White();
+    return paints[static_cast<size_t>(pinColor)];
 }
 
 std::string_view PawnSprites::Of(int pinColor) {

@@ -54,6 +54,7 @@ void LGameController::OnEnable() {
         }
     }
     ConnectButtons();
+    ResetMatchState();
     // The seats, dice and pawns below finish waking up in this frame; the match starts after.
     shell->CollectGarbage();
     Invoke("StartGame", 0, [this] { StartGame(); });
@@ -210,8 +211,7 @@ void LGameController::SetBoardUI(int defaultColor, GameType gameType) {
 
 void LGameController::StartGame() {
     LBaseGameController::StartGame();
-    matchOver_ = false;
-    result_.clear();
+    ResetMatchState();
     SetDefaultPlayer();
     SetGameMaxPlayers(4);
     GamePlayers.assign(Players.begin(), Players.begin() + std::min<size_t>(4, Players.size()));
@@ -228,6 +228,27 @@ void LGameController::StartGame() {
         startRoutine_ = StartCoroutine(LocalStartRoutine());
     } else {
         JoinGame();
+    }
+}
+
+void LGameController::ResetMatchState() {
+    matchOver_ = false;
+    result_.clear();
+    IsTokenSet = false;
+    TurnSixCountList.clear();
+    GameActivePawns.clear();
+    EvenOddCount = 0;
+    HandId.clear();
+    CurrentTurnPos = 0;
+    ResetTurnProperties();
+    turnPlayerList.clear();
+    CurrentTurn = LTurnModel{};
+    HasCurrentTurn = false;
+    GameWinRank = 0;
+    lastComputerRule_ = rules::ComputerRule::None;
+    for (LPlayerController* seat : Players) {
+        seat->SetRank(0);
+        seat->SetState(PlayerState::INACTIVE);
     }
 }
 

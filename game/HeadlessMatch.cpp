@@ -64,6 +64,20 @@ void HeadlessMatch::Start(std::uint64_t seed, MatchObserver* observer) {
     if (detached_) runtime_.tree.Root()->AddChild(std::move(detached_));
 }
 
+void HeadlessMatch::Restart(std::uint64_t seed, MatchObserver* observer) {
+    if (detached_) {
+        Start(seed, observer);
+        return;
+    }
+    ui::Node* root = root_.Get();
+    if (!root) return;
+    root->SetActive(false);
+    controller_->SetSeed(seed);
+    controller_->SetObserver(observer);
+    startTime_ = runtime_.engine.Time().time;
+    root->SetActive(true);
+}
+
 bool HeadlessMatch::RunToEnd(double maxSeconds) {
     LGameController* c = controller_;
     return runtime_.engine.AdvanceUntil([c] { return c->IsMatchOver(); }, maxSeconds);

@@ -57,6 +57,9 @@ public:
     // Attaches the screen (its controller starts the match) at engine time `StartTime()`.
     void Start(std::uint64_t seed, MatchObserver* observer = nullptr);
     double StartTime() const { return startTime_; }
+    // Plays again on the same screen: hidden (the match's work ends) and shown again (a new
+    // match starts), as when the screen is reloaded.
+    void Restart(std::uint64_t seed, MatchObserver* observer = nullptr);
     // Advances virtual time until the match is over or `maxSeconds` passed; true when it ended.
     bool RunToEnd(double maxSeconds = 36000);
 

@@ -47,6 +47,7 @@ void HomePanel::SetNameRotation(float angle) {
 }
 
 void HomePanel::SetBlink(bool IsEnable) {
+    if (!IsEnable && !blinking_ && (!ImgBlink || ImgBlink->Alpha() == 0)) return;
     blinking_ = IsEnable;
     if (!ImgBlink) return;
     Motion::Stop(ImgBlink->GetNode());
@@ -65,6 +66,7 @@ void HomePanel::SetAsExitPlayer() {
 void HomePanel::Reset() {
     ResetWinPanel();
     if (ExitMark) ExitMark->SetActive(false);
+    if (WinEffect) WinEffect->SetActive(false);
 }
 
 void HomePanel::ResetWinPanel() {

@@ -126,6 +126,8 @@ public:
     void MovePawn(LPlayerController* player, Pawn* pawn, int sourcePosition, int targetPosition,
                   const std::vector<Cell*>* path);
     void OnMoveDone(LPlayerController* player, Pawn* pawn, Cell* cell);
+    // One square of a walk reached (the walk's state is on the pawn).
+    void OnWalkStep(Pawn* pawn);
     void ResetEnabledPawn(LPlayerController* player);
     void ManageActivePawns(Pawn* pawn, bool IsRemove);
     void SortPawnOnBoard(Pawn* pawn);
@@ -168,6 +170,8 @@ protected:
 
 private:
     Routine LocalStartRoutine();
+    // A shown screen starts a new match: everything of the previous one is forgotten.
+    void ResetMatchState();
     void EndLocalMatch();
     void ScheduleNextTurn(double delay);
     bool HasPawnInPlay(const LPlayerController* seat) const;

@@ -43,18 +43,17 @@ void LPlayerController::SetData(const LPlayerData& data) {
     LPlayerBaseController::SetData(data);
 }
 
+void LPlayerController::ReportRoll(int value) {
+    if (handIcon) handIcon->SetActive(false);
+    RollAction report = rollReport_;
+    if (report) report(DiceRollData{UserId, Position, value});
+}
+
 void LPlayerController::SetTurn(int DiceNumber, RollAction OnRollDice) {
     SetLocalTurnAnim();
     if (!IsBot && handIcon) handIcon->SetActive(true);
-    if (diceController) {
-        diceController->Init(
-            DiceNumber,
-            [this, OnRollDice = std::move(OnRollDice)](int value) {
-                if (handIcon) handIcon->SetActive(false);
-                if (OnRollDice) OnRollDice(DiceRollData{UserId, Position, value});
-            },
-            IsBot, true);
-    }
+    rollReport_ = std::move(OnRollDice);
+    if (diceController) diceController->Init(DiceNumber, [this](int value) { ReportRoll(value); }, IsBot, true);
     if (IsBot) Invoke(kAutoRollCall, kAutoRollDelay, [this] { AutoDiceRoll(); });
 }
 
@@ -63,15 +62,8 @@ void LPlayerController::SetTurn(int DiceNumber, int ActionTime, int RemainingTim
     HideTurn();
     if (IsMine) {
         if (handIcon) handIcon->SetActive(true);
-        if (diceController) {
-            diceController->Init(
-                DiceNumber,
-                [this, OnRollDice = std::move(OnRollDice)](int value) {
-                    if (handIcon) handIcon->SetActive(false);
-                    if (OnRollDice) OnRollDice(DiceRollData{UserId, Position, value});
-                },
-                false, IsAllowToRoll);
-        }
+        rollReport_ = std::move(OnRollDice);
+        if (diceController) diceController->Init(DiceNumber, [this](int value) { ReportRoll(value); }, false, IsAllowToRoll);
     }
     SetActionTimeLayerIsActive(true);
     if (ActionTimeLayer) {
@@ -106,6 +98,11 @@ void LPlayerController::SetDiceTimer(int DiceNumber, bool IsNewJoiner, int Actio
 }
 
 void LPlayerController::HideTurn() {
+    // Called for every seat at every turn start: a seat whose marks are all down has nothing to do.
+    const bool handShown = handIcon && handIcon->GetNode()->ActiveSelf();
+    const bool glowShown = LocalTurnPanel && LocalTurnPanel->GetNode()->ActiveSelf();
+    const bool ringShown = ActionTimeLayer && (ActionTimeLayer->GetNode()->ActiveSelf() || ActionTimeLayer->IsActiveTimer);
+    if (!handShown && !glowShown && !ringShown) return;
     if (handIcon) handIcon->SetActive(false);
     if (LocalTurnPanel) {
         ui::Node* n = LocalTurnPanel->GetNode();

@@ -46,6 +46,9 @@ public:
     void PlaceAt(const rules::SeatAnchorData& anchor, bool instant);
 
 private:
+    void ReportRoll(int value);
+    RollAction rollReport_;
+
     void ReturnWalkStep(Pawn* pawn, std::vector<ui::Vec2> squares, size_t next, double stepSeconds, ui::Vec2 yardSpot);
 };
 

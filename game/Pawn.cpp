@@ -28,7 +28,8 @@ void Pawn::OnDestroy() {
 
 void Pawn::SetPosition(int position) {
     position_ = position;
-    if (txtPosition) txtPosition->SetText(std::to_string(position));
+    // The number is written when it can be seen (and when it is switched on).
+    if (txtPosition && txtPosition->GetNode()->ActiveSelf()) txtPosition->SetText(std::to_string(position));
 }
 
 float Pawn::DisplayedScale() const { return GetNode()->LocalScale().x; }
@@ -42,6 +43,11 @@ void Pawn::SetAsEnable(ClickAction onClick) {
 }
 
 void Pawn::Reset() {
+    if (!IsEnable && !OnClick) {
+        // Not armed: only a scale left over from a single-choice move can differ.
+        if (IsOnBoard() && DisplayedScale() != Scale) Motion::ScaleTo(GetNode(), Scale, 0.1);
+        return;
+    }
     Motion::Stop(GetNode());
     if (IsOnBoard()) Motion::ScaleTo(GetNode(), Scale, 0.1);
     IsEnable = false;
@@ -73,27 +79,42 @@ void Pawn::Move(Cell* target, double evaluateTime, bool IsTweenJump, std::functi
     if (!target) return;  // a missing square stops the walk without arrival
     Motion::MoveTo(GetNode(), target->DesignPosition(), evaluateTime);
     if (IsTweenJump) Motion::ScaleTo(GetNode(), 1.0f, evaluateTime);  // the hop ends at rest
-    Invoke(kMoveCall, evaluateTime, [this, target, done = std::move(onTapTile)] {
-        CellId = target->Id();
-        SortIndexOnBoard = target->SortIndex();
-        if (done) done();
-    });
+    arrivalCell_ = target;
+    arrival_ = std::move(onTapTile);
+    Invoke(kMoveCall, evaluateTime, [this] { Arrive(); });
+}
+
+void Pawn::Arrive() {
+    if (arrivalCell_) {
+        CellId = arrivalCell_->Id();
+        SortIndexOnBoard = arrivalCell_->SortIndex();
+    }
+    arrivalCell_ = nullptr;
+    std::function<void()> done = std::move(arrival_);
+    arrival_ = nullptr;
+    if (done) done();
 }
 
 void Pawn::Move(ui::Vec2 target, double evaluateTime, std::function<void()> onMoveDone) {
     Motion::MoveTo(GetNode(), target, evaluateTime);
-    Invoke(kMoveCall, evaluateTime, [done = std::move(onMoveDone)] {
-        if (done) done();
-    });
+    arrivalCell_ = nullptr;
+    arrival_ = std::move(onMoveDone);
+    Invoke(kMoveCall, evaluateTime, [this] { Arrive(); });
 }
 
 void Pawn::SetDefaultScale(float value, double delay) { Motion::ScaleTo(GetNode(), value, delay); }
 
 void Pawn::SetShowPositionNumber(bool show) {
-    if (txtPosition) txtPosition->GetNode()->SetActive(show);
+    if (!txtPosition) return;
+    if (show) txtPosition->SetText(std::to_string(position_));
+    txtPosition->GetNode()->SetActive(show);
 }
 
-void Pawn::StopMoving() { CancelInvoke(kMoveCall); }
+void Pawn::StopMoving() {
+    CancelInvoke(kMoveCall);
+    arrivalCell_ = nullptr;
+    arrival_ = nullptr;
+}
 
 void PawnRingSpinner::FixedUpdate() { GetNode()->SetRotation(GetNode()->Rotation() - 45.0f); }
 

@@ -7,6 +7,7 @@
 // drawing order among the pawns. Main thread only.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Behaviour.h"
 #include "platform/ui/Graphic.h"
@@ -67,12 +68,26 @@ public:
 
     ui::Button* GetButton() const { return button_; }
 
+    // Walk state the match keeps on the pawn between two squares (so a step allocates nothing).
+    struct Walk {
+        LPlayerController* player = nullptr;
+        const std::vector<Cell*>* path = nullptr;
+        Cell* square = nullptr;
+        int source = 0;
+        int target = 0;
+    };
+    Walk walk;
+
 protected:
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    void Arrive();
+
     int position_ = -1;
+    Cell* arrivalCell_ = nullptr;
+    std::function<void()> arrival_;
     ui::Button* button_ = nullptr;
     ListenerId clickListener_ = 0;
 };

@@ -95,12 +95,14 @@ void LGameController::MovePawn(LPlayerController* player, Pawn* pawn, int source
         Cell* start = cellAt(0);
         if (!start) return;
         shell->PlaySound(AUDIO::OPEN_PAWN);
-        pawn->Move(start, moveDelay, false, [this, player, pawn, start] {
+        pawn->walk = {player, path, start, 0, 0};
+        pawn->Move(start, moveDelay, false, [this, pawn] {
+            const Pawn::Walk w = pawn->walk;
             pawn->SetPosition(0);
-            start->Blink(BoardColor::Of(player->PlayerColor()));
-            pawn->IsSafe = start->IsSafe();
+            w.square->Blink(BoardColor::Of(w.player->PlayerColor()));
+            pawn->IsSafe = w.square->IsSafe();
             SortPawnOnBoard(pawn);
-            OnMoveDone(player, pawn, start);
+            OnMoveDone(w.player, pawn, w.square);
         });
         return;
     }
@@ -110,14 +112,18 @@ void LGameController::MovePawn(LPlayerController* player, Pawn* pawn, int source
     }
     Cell* next = cellAt(sourcePosition);
     if (!next) return;  // board data error: the walk stops without arrival
-    pawn->Move(next, moveDelay, true, [this, player, pawn, next, sourcePosition, targetPosition, path] {
-        shell->PlaySound(AUDIO::MOVE_PAWN);
-        pawn->SetPosition(sourcePosition);
-        next->Blink(BoardColor::Of(player->PlayerColor()));
-        pawn->IsSafe = next->IsSafe();
-        SortPawnOnBoard(pawn);
-        MovePawn(player, pawn, sourcePosition + 1, targetPosition, path);
-    });
+    pawn->walk = {player, path, next, sourcePosition, targetPosition};
+    pawn->Move(next, moveDelay, true, [this, pawn] { OnWalkStep(pawn); });
+}
+
+void LGameController::OnWalkStep(Pawn* pawn) {
+    const Pawn::Walk w = pawn->walk;
+    shell->PlaySound(AUDIO::MOVE_PAWN);
+    pawn->SetPosition(w.source);
+    w.square->Blink(BoardColor::Of(w.player->PlayerColor()));
+    pawn->IsSafe = w.square->IsSafe();
+    SortPawnOnBoard(pawn);
+    MovePawn(w.player, pawn, w.source + 1, w.target, w.path);
 }
 
 void LGameController::OnMoveDone(LPlayerController* player, Pawn* pawn, Cell* cell) {
@@ -168,7 +174,7 @@ void LGameController::ResetEnabledPawn(LPlayerController* player) {
 void LGameController::ManageActivePawns(Pawn* pawn, bool IsRemove) {
     if (!pawn) return;
     std::erase_if(GameActivePawns, [pawn](const Pawn* p) {
-        return p == pawn || (p->UserId == pawn->UserId && p->id == pawn->id);
+        return p == pawn || (p->id == pawn->id && p->Owner == pawn->Owner && p->UserId == pawn->UserId);
     });
     if (!IsRemove) GameActivePawns.push_back(pawn);
 }
@@ -193,7 +199,13 @@ void LGameController::SortAllPawnOnBoard() {
         }
         order[j] = pawn;
     }
-    for (size_t i = 0; i < n; ++i) order[i]->GetNode()->SetAsLastSibling();
+    // On-board pawns go last, in that order; only those out of place move.
+    const int base = PawnLayer ? PawnLayer->ChildCount() - static_cast<int>(n) : 0;
+    for (size_t i = 0; i < n; ++i) {
+        ui::Node* node = order[i]->GetNode();
+        if (PawnLayer && node->Parent() == PawnLayer && PawnLayer->Child(base + static_cast<int>(i)) == node) continue;
+        node->SetSiblingIndex(base + static_cast<int>(i));
+    }
     if (SyncLoader) SyncLoader->SetActive(false);
 }
 
@@ -211,8 +223,8 @@ void LGameController::SortPawnOnBoard(Pawn* pawn) {
         }
         if (DrawsBefore(other, pawn) || (!DrawsBefore(pawn, other) && !seen)) ++before;
     }
-    const int yard = PawnLayer->ChildCount() - onBoard;
-    pawn->GetNode()->SetSiblingIndex(yard + before);
+    const int index = PawnLayer->ChildCount() - onBoard + before;
+    if (PawnLayer->Child(index) != pawn->GetNode()) pawn->GetNode()->SetSiblingIndex(index);
 }
 
 }  // namespace ludo

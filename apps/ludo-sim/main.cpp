@@ -1,11 +1,13 @@
 // ludo-sim: plays whole local matches headless, every seat a computer player, through the real
 // match controller, seats, dice and pawns of the "_Game" screen on the engine's virtual clock.
 //
-//   ludo-sim --games N --players 2|3|4 --seed S [--trace FILE] [--json] [--assets DIR]
+//   ludo-sim --games N --players 2|3|4 --seed S [--trace FILE] [--json] [--rebuild] [--assets DIR]
 //
 // The same seed plays the same games. The summary gives games, completed, turns, rolls and
 // virtual seconds per game, wall time, games per second and each seat's rank counts; --json
 // prints it as one JSON object. --trace writes the matches as JSON lines (see game/MatchTrace.h).
+// The screen is built once and shown again for each game (a new match starts each time it is
+// shown); --rebuild builds it anew for every game instead.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +37,13 @@ struct Options {
     std::string trace;
     bool json = false;
     std::string assets;
+    bool rebuild = false;  // build the screen anew for every game (as loading "_Game" does)
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
     std::fprintf(stderr,
                  "ludo-sim: %s\nusage: ludo-sim --games N --players 2|3|4 --seed S [--trace FILE] [--json] "
-                 "[--assets DIR]\n",
+                 "[--rebuild] [--assets DIR]\n",
                  problem.c_str());
     std::exit(2);
 }
@@ -72,6 +75,8 @@ Options ParseOptions(int argc, char** argv) {
             o.trace = value("--trace");
         else if (a == "--json")
             o.json = true;
+        else if (a == "--rebuild")
+            o.rebuild = true;
         else if (a == "--assets")
             o.assets = value("--assets");
         else
@@ -173,22 +178,30 @@ int main(int argc, char** argv) {
     std::vector<std::vector<long long>> rankCounts(4, std::vector<long long>(static_cast<size_t>(options.players), 0));
     const auto wallStart = std::chrono::steady_clock::now();
 
-    for (int g = 0; g < options.games; ++g) {
+    auto newMatch = [&] {
         auto shell = std::make_unique<StoredMatchShell>();
         shell->table = ComputerTable(options.players);
         shell->players = ComputerSeats(options.players, shell->profile.UserId, true);
-        HeadlessMatch match(runtime, **board, std::move(shell));
+        return std::make_unique<HeadlessMatch>(runtime, **board, std::move(shell));
+    };
+    std::unique_ptr<HeadlessMatch> match;
+    for (int g = 0; g < options.games; ++g) {
+        if (options.rebuild || !match) {
+            match.reset();
+            match = newMatch();
+        }
         if (trace) trace->BeginGame(g, runtime.engine.Time().time);
-        match.Start(GameSeed(options.seed, g), &observer);
-        const bool ended = match.RunToEnd();
-        virtualSeconds += runtime.engine.Time().time - match.StartTime();
-        const auto& result = match.Controller().Result();
+        match->Restart(GameSeed(options.seed, g), &observer);
+        const bool ended = match->RunToEnd();
+        virtualSeconds += runtime.engine.Time().time - match->StartTime();
+        const auto& result = match->Controller().Result();
         if (ended && ValidRanks(result, options.players)) {
             ++completed;
             for (const auto& line : result)
                 if (line.Pos >= 0 && line.Pos < 4) ++rankCounts[static_cast<size_t>(line.Pos)][static_cast<size_t>(line.Rank - 1)];
         }
     }
+    const double frames = static_cast<double>(runtime.engine.Time().frameCount);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (traceFile) std::fclose(traceFile);
 
@@ -201,6 +214,7 @@ int main(int argc, char** argv) {
     summary["turns_per_game"] = static_cast<double>(observer.turns) / games;
     summary["rolls_per_game"] = static_cast<double>(observer.rolls) / games;
     summary["virtual_seconds_per_game"] = virtualSeconds / games;
+    summary["frames_per_game"] = frames / games;
     summary["wall_seconds"] = wall;
     summary["games_per_second"] = wall > 0 ? options.games / wall : 0.0;
     json::Json ranks = json::Json::object();
