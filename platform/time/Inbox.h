@@ -3,6 +3,7 @@
 // IO threads (hub client, HTTP client) Post() completions; the frame loop Drain()s them in order
 // at the start of each frame. Thread rule: Post and Wake from any thread, Drain and WaitFor on
 // the main thread only. Callbacks run on the main thread, so code above platform takes no locks.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -25,6 +26,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(task));
+            pending_.store(tasks_.size(), std::memory_order_release);
         }
         cv_.notify_one();
     }
@@ -32,19 +34,19 @@ public:
     // Runs every task posted before the call; tasks posted while draining wait for the next drain.
     // Returns how many ran.
     int Drain() {
+        // Most frames find nothing: skip the lock and the batch (a deque allocates when built).
+        if (pending_.load(std::memory_order_acquire) == 0) return 0;
         std::deque<Task> batch;
         {
             std::lock_guard lock(mutex_);
             batch.swap(tasks_);
+            pending_.store(0, std::memory_order_release);
         }
         for (auto& t : batch) t();
         return static_cast<int>(batch.size());
     }
 
-    bool Empty() const {
-        std::lock_guard lock(mutex_);
-        return tasks_.empty();
-    }
+    bool Empty() const { return pending_.load(std::memory_order_acquire) == 0; }
 
     // Blocks until a task is posted or the timeout passes; true when tasks are waiting.
     bool WaitFor(std::chrono::duration<double> timeout) {
@@ -56,6 +58,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     std::deque<Task> tasks_;
+    std::atomic<size_t> pending_{0};  // tasks_.size(), readable without the lock
 };
 
 }  // namespace ludo
