@@ -7,6 +7,7 @@
 #include "core/wire/RpcCatalogue.h"
 #include "net/RpcReply.h"
 #include "net/ServerManager.h"
+#include "platform/screens/ScreenManager.h"
 
 namespace ludo {
 
@@ -15,6 +16,10 @@ RpcController::RpcController(ClientSettings settings)
 
 RpcController::~RpcController() {
     if (instance_ == this) instance_ = nullptr;
+}
+
+void RpcController::Awake() {
+    if (auto* screens = ScreenManager::CurrentOrNull()) screens->DontDestroyOnLoad(GetNode());
 }
 
 void RpcController::OnEnable() {

@@ -158,6 +158,7 @@ public:
     static constexpr const char* kProfilePictureUpdated = "Profile picture updated successfully!";
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void OnDestroy() override;

@@ -6,6 +6,7 @@
 #include "app/ApplicationManager.h"
 #include "app/PreferenceManager.h"
 #include "net/NetApp.h"
+#include "platform/screens/ScreenManager.h"
 #include "platform/time/Log.h"
 
 namespace ludo {
@@ -14,6 +15,11 @@ ServerManager::ServerManager(ClientSettings settings) : SignalRConnection(std::m
 
 ServerManager::~ServerManager() {
     if (instance_ == this) instance_ = nullptr;
+}
+
+void ServerManager::Awake() {
+    // One connection for the whole run: the node survives screen loads.
+    if (auto* screens = ScreenManager::CurrentOrNull()) screens->DontDestroyOnLoad(GetNode());
 }
 
 void ServerManager::OnEnable() {

@@ -92,6 +92,7 @@ public:
     RoomCallback OnSwitchRoomResponse;
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1,0 +1,148 @@
+#pragma once
+// TestBackEnd: the back end on 127.0.0.1 (a free port) for the connection layer's tests: the
+// real hub endpoint (WebServer) and the real RPC service over SQLite in a temporary folder,
+// with a small room stand-in (connect user, join, rejoin, switch, leave) until the room service
+// exists, and HTTP routes whose answers a test sets. Everything the client sends is recorded
+// decrypted, and a test can push any message (also broken ones) to the client.
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/crypto/Cipher.h"
+#include "core/wire/Envelope.h"
+#include "server/ServerConfig.h"
+#include "server/hub/HubHost.h"
+#include "server/hub/WebServer.h"
+#include "server/rpc/ConnectionContext.h"
+#include "server/rpc/OtpSender.h"
+#include "server/rpc/RpcService.h"
+#include "server/storage/Storage.h"
+
+namespace ludo::testing {
+
+// Keeps the last code sent to each number, for a test to type in.
+class RecordingOtpSender final : public server::OtpSender {
+public:
+    Result<void> Send(std::string_view mobNo, std::string_view code, server::OtpPurpose) override {
+        std::lock_guard lock(mutex_);
+        codes_[std::string(mobNo)] = std::string(code);
+        return {};
+    }
+    std::string Code(const std::string& mobNo) {
+        std::lock_guard lock(mutex_);
+        return codes_[mobNo];
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::string> codes_;
+};
+
+// One hub call the client made, its argument decrypted ("" when it did not decrypt).
+struct ReceivedCall {
+    std::string connectionId;
+    std::string method;
+    std::string plain;
+};
+
+// What an HTTP route answers.
+struct HttpAnswer {
+    int status = 200;
+    std::string body;
+};
+
+class TestBackEnd final : public server::HubHost {
+public:
+    explicit TestBackEnd(const std::filesystem::path& dataDir);
+    ~TestBackEnd() override;
+
+    uint16_t Port() const { return port_; }
+
+    // --- scripting (any thread) ---
+    // Replaces the RPC service's answer: return a reply to send, or nothing to let the service answer.
+    void SetRpcOverride(std::function<std::optional<BaseDataModel>(const BaseDataModel& request)> f);
+    void SetRefuseConnectUser(bool refuse);
+    // A non-empty message makes every join fail with it.
+    void SetJoinFailure(std::string message);
+    // Answers of "/api/authorize", "/api/update-device-info", "/api/Kyc", "/api/UploadProfilePic".
+    void SetHttpAnswer(const std::string& path, HttpAnswer answer);
+    // Form fields the routes received, per path, in arrival order.
+    std::vector<server::FormFields> HttpForms(const std::string& path) const;
+
+    // --- pushing to the client ---
+    bool Push(const std::string& method, const std::string& argument);  // raw argument
+    bool PushEnvelope(const BaseDataModel& envelope);
+    bool PushBroadcast(const BroadcastDataModel& broadcast);
+    template <class T>
+    bool PushRecord(const std::string& method, const T& record) {
+        return Push(method, cipher_.Encrypt(json::ToJsonText(record)));
+    }
+    // Closes the socket only: the client reconnects over the same connection.
+    bool DropSocket();
+    // Ends the connection: the client's reconnect is refused and it must connect afresh.
+    bool AbortConnection();
+
+    // --- what arrived ---
+    std::vector<ReceivedCall> Calls() const;
+    std::vector<ReceivedCall> CallsOf(const std::string& method) const;
+    // RPC names in the order they arrived.
+    std::vector<std::string> RpcNames() const;
+    std::string LastConnectionId() const;
+    int ConnectedCount() const { return connected_; }
+    RecordingOtpSender& Otp() { return otp_; }
+    server::Storage& Storage() { return *storage_; }
+    const Cipher& GetCipher() const { return cipher_; }
+
+    // --- HubHost ---
+    void OnConnected(const std::string& connectionId) override;
+    void OnDisconnected(const std::string& connectionId, bool stopCalled) override;
+    server::InvokeResult OnInvoke(const std::string& connectionId, const std::string& method,
+                                  std::vector<std::string> args) override;
+
+private:
+    void HandleRpc(const std::string& connectionId, const BaseDataModel& request);
+    void HandleRoom(const std::string& connectionId, const std::string& method, const std::string& plain);
+    void Post(std::function<void()> work);
+    void Worker();
+    template <class T>
+    void Reply(const std::string& connectionId, const std::string& method, const T& record) {
+        server_->Send(connectionId, method, cipher_.Encrypt(json::ToJsonText(record)));
+    }
+
+    Cipher cipher_;
+    server::ServerConfig config_;
+    std::unique_ptr<server::Storage> storage_;
+    RecordingOtpSender otp_;
+    std::unique_ptr<server::RpcService> rpc_;
+    std::unique_ptr<server::WebServer> server_;
+    uint16_t port_ = 0;
+
+    mutable std::mutex mutex_;
+    std::vector<ReceivedCall> calls_;
+    std::string lastConnection_;
+    std::map<std::string, server::ConnectionContext> contexts_;  // worker only
+    std::function<std::optional<BaseDataModel>(const BaseDataModel&)> rpcOverride_;
+    bool refuseConnectUser_ = false;
+    std::string joinFailure_;
+    std::map<std::string, HttpAnswer> httpAnswers_;
+    std::map<std::string, std::vector<server::FormFields>> httpForms_;
+    int roomCounter_ = 0;
+    std::atomic<int> connected_{0};
+
+    std::mutex queueMutex_;
+    std::condition_variable queueCv_;
+    std::deque<std::function<void()>> queue_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace ludo::testing
