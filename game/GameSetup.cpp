@@ -134,7 +134,7 @@ int LGameController::ActivePlayerCount() const {
 LPlayerController* LGameController::GetPlayer(const std::string& UserId, int Pos) const {
     if (!UserId.empty()) {
         for (LPlayerController* seat : GamePlayers)
-            if (seat->UserId == UserId) return seat;
+            if (SameId(seat->UserId, UserId)) return seat;
         return nullptr;
     }
     if (Pos < 0) return nullptr;
@@ -159,8 +159,9 @@ const std::vector<Cell*>* LGameController::GetPath(int position) const {
 }
 
 int LGameController::SeatColor(const LPlayerController& seat) const {
-    HomePanel* panel = GetHomePanel(seat.HomePosition);
-    return panel ? panel->Id() : -1;
+    // Quadrant k is painted BoardColorIndexList[k] (SetBoardUI), so no look-up is needed.
+    if (seat.HomePosition < 0 || seat.HomePosition >= static_cast<int>(homePanels.size())) return -1;
+    return BoardColorIndexList[static_cast<size_t>(seat.HomePosition)];
 }
 
 // ---- board -----------------------------------------------------------------------------------

@@ -26,6 +26,15 @@ namespace ludo {
 class Cell;
 class MatchObserver;
 
+// User ids are short texts compared on every turn; this stays inline for them.
+inline bool SameId(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 class LGameController : public LBaseGameController {
 public:
     LGameController();
@@ -130,8 +139,12 @@ public:
     void OnWalkStep(Pawn* pawn);
     void ResetEnabledPawn(LPlayerController* player);
     void ManageActivePawns(Pawn* pawn, bool IsRemove);
+    // Both mark the pawns' drawing order as changed; it is applied before the next drawn frame
+    // (headless: when ApplyPawnDrawingOrder is called).
     void SortPawnOnBoard(Pawn* pawn);
     void SortAllPawnOnBoard();
+    // Orders the pawn layer by the squares' ranks, then the arrival ranks (later drawn over).
+    void ApplyPawnDrawingOrder();
 
     // --- computer opponent ---
     void PlayAIMove(LPlayerController* player, int DiceNumber);
@@ -179,6 +192,7 @@ private:
     void ConnectButtons();
     void DisconnectButtons();
     void EmptySeat(LPlayerController* seat);
+    void QueuePawnDrawingOrder();
 
     std::unique_ptr<SeededRandom> ownRandom_;
     GameRandom* random_ = nullptr;
@@ -189,6 +203,8 @@ private:
     rules::ComputerRule lastComputerRule_ = rules::ComputerRule::None;
     float boardAngle_ = 0;
     bool matchOver_ = false;
+    bool drawingOrderDirty_ = false;
+    bool drawingOrderQueued_ = false;
 };
 
 }  // namespace ludo

@@ -50,6 +50,7 @@ void LPlayerController::ReportRoll(int value) {
 }
 
 void LPlayerController::SetTurn(int DiceNumber, RollAction OnRollDice) {
+    turnMarksShown_ = true;
     SetLocalTurnAnim();
     if (!IsBot && handIcon) handIcon->SetActive(true);
     rollReport_ = std::move(OnRollDice);
@@ -60,6 +61,7 @@ void LPlayerController::SetTurn(int DiceNumber, RollAction OnRollDice) {
 void LPlayerController::SetTurn(int DiceNumber, int ActionTime, int RemainingTime, std::function<void()> OnTimeOut,
                                 RollAction OnRollDice, bool IsAllowToRoll) {
     HideTurn();
+    turnMarksShown_ = true;
     if (IsMine) {
         if (handIcon) handIcon->SetActive(true);
         rollReport_ = std::move(OnRollDice);
@@ -83,6 +85,7 @@ void LPlayerController::SetTurn(int DiceNumber, int ActionTime, int RemainingTim
 void LPlayerController::SetDiceTimer(int DiceNumber, bool IsNewJoiner, int ActionTime, int RemainingTime,
                                      std::function<void()> OnTimeOut) {
     HideTurn();
+    turnMarksShown_ = true;
     SetActionTimeLayerIsActive(true);
     if (IsNewJoiner && diceController) diceController->SetDiceSprite(DiceNumber);
     if (ActionTimeLayer) {
@@ -99,10 +102,8 @@ void LPlayerController::SetDiceTimer(int DiceNumber, bool IsNewJoiner, int Actio
 
 void LPlayerController::HideTurn() {
     // Called for every seat at every turn start: a seat whose marks are all down has nothing to do.
-    const bool handShown = handIcon && handIcon->GetNode()->ActiveSelf();
-    const bool glowShown = LocalTurnPanel && LocalTurnPanel->GetNode()->ActiveSelf();
-    const bool ringShown = ActionTimeLayer && (ActionTimeLayer->GetNode()->ActiveSelf() || ActionTimeLayer->IsActiveTimer);
-    if (!handShown && !glowShown && !ringShown) return;
+    if (!turnMarksShown_) return;
+    turnMarksShown_ = false;
     if (handIcon) handIcon->SetActive(false);
     if (LocalTurnPanel) {
         ui::Node* n = LocalTurnPanel->GetNode();
@@ -120,6 +121,7 @@ void LPlayerController::ResetPawn() {
 
 void LPlayerController::SetLocalTurnAnim() {
     if (!LocalTurnPanel) return;
+    turnMarksShown_ = true;
     ui::Node* n = LocalTurnPanel->GetNode();
     n->SetActive(true);
     Motion::PulseScale(n, 1.0f, 1.4f, 0.7, true);

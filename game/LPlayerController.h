@@ -48,6 +48,7 @@ public:
 private:
     void ReportRoll(int value);
     RollAction rollReport_;
+    bool turnMarksShown_ = true;  // hand, highlight or ring may be showing
 
     void ReturnWalkStep(Pawn* pawn, std::vector<ui::Vec2> squares, size_t next, double stepSeconds, ui::Vec2 yardSpot);
 };

@@ -39,15 +39,18 @@ void Pawn::SetAsEnable(ClickAction onClick) {
     OnClick = std::move(onClick);
     if (button_) button_->SetInteractable(true);
     if (ImgActiveRing) ImgActiveRing->SetActive(true);
+    scaleTouched_ = true;
     if (IsOnBoard()) Motion::PulseScale(GetNode(), Scale, 1.08f, 0.3);
 }
 
 void Pawn::Reset() {
     if (!IsEnable && !OnClick) {
         // Not armed: only a scale left over from a single-choice move can differ.
-        if (IsOnBoard() && DisplayedScale() != Scale) Motion::ScaleTo(GetNode(), Scale, 0.1);
+        if (scaleTouched_ && IsOnBoard() && DisplayedScale() != Scale) Motion::ScaleTo(GetNode(), Scale, 0.1);
+        scaleTouched_ = false;
         return;
     }
+    scaleTouched_ = false;
     Motion::Stop(GetNode());
     if (IsOnBoard()) Motion::ScaleTo(GetNode(), Scale, 0.1);
     IsEnable = false;
@@ -102,7 +105,10 @@ void Pawn::Move(ui::Vec2 target, double evaluateTime, std::function<void()> onMo
     Invoke(kMoveCall, evaluateTime, [this] { Arrive(); });
 }
 
-void Pawn::SetDefaultScale(float value, double delay) { Motion::ScaleTo(GetNode(), value, delay); }
+void Pawn::SetDefaultScale(float value, double delay) {
+    scaleTouched_ = true;
+    Motion::ScaleTo(GetNode(), value, delay);
+}
 
 void Pawn::SetShowPositionNumber(bool show) {
     if (!txtPosition) return;

@@ -86,6 +86,7 @@ private:
     void Arrive();
 
     int position_ = -1;
+    bool scaleTouched_ = false;  // the picture's scale may differ from `Scale`
     Cell* arrivalCell_ = nullptr;
     std::function<void()> arrival_;
     ui::Button* button_ = nullptr;

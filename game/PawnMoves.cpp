@@ -173,9 +173,9 @@ void LGameController::ResetEnabledPawn(LPlayerController* player) {
 
 void LGameController::ManageActivePawns(Pawn* pawn, bool IsRemove) {
     if (!pawn) return;
-    std::erase_if(GameActivePawns, [pawn](const Pawn* p) {
-        return p == pawn || (p->id == pawn->id && p->Owner == pawn->Owner && p->UserId == pawn->UserId);
-    });
+    // Every seat's pawn is one object, so the entry of the same owner and id is this pointer.
+    auto it = std::find(GameActivePawns.begin(), GameActivePawns.end(), pawn);
+    if (it != GameActivePawns.end()) GameActivePawns.erase(it);
     if (!IsRemove) GameActivePawns.push_back(pawn);
 }
 
@@ -187,6 +187,30 @@ bool DrawsBefore(const Pawn* a, const Pawn* b) {
 }  // namespace
 
 void LGameController::SortAllPawnOnBoard() {
+    if (SyncLoader) SyncLoader->SetActive(false);
+    QueuePawnDrawingOrder();
+}
+
+void LGameController::SortPawnOnBoard(Pawn* pawn) {
+    if (pawn) QueuePawnDrawingOrder();
+}
+
+void LGameController::QueuePawnDrawingOrder() {
+    // Drawing order matters only to a renderer: it is applied once, before the frame is drawn.
+    drawingOrderDirty_ = true;
+    if (drawingOrderQueued_ || !GetEngine().HasDrawHook()) return;
+    drawingOrderQueued_ = true;
+    GetEngine().CallDeferred([ref = ui::Ref<LGameController>(this)] {
+        if (LGameController* self = ref.Get()) {
+            self->drawingOrderQueued_ = false;
+            self->ApplyPawnDrawingOrder();
+        }
+    });
+}
+
+void LGameController::ApplyPawnDrawingOrder() {
+    if (!drawingOrderDirty_) return;
+    drawingOrderDirty_ = false;
     std::array<Pawn*, 16> order{};
     size_t n = 0;
     for (Pawn* pawn : Pawns) {
@@ -206,25 +230,6 @@ void LGameController::SortAllPawnOnBoard() {
         if (PawnLayer && node->Parent() == PawnLayer && PawnLayer->Child(base + static_cast<int>(i)) == node) continue;
         node->SetSiblingIndex(base + static_cast<int>(i));
     }
-    if (SyncLoader) SyncLoader->SetActive(false);
-}
-
-void LGameController::SortPawnOnBoard(Pawn* pawn) {
-    if (!pawn || !PawnLayer || !pawn->IsOnBoard()) return;
-    int onBoard = 0;
-    int before = 0;
-    bool seen = false;
-    for (Pawn* other : Pawns) {
-        if (!other->IsOnBoard()) continue;
-        ++onBoard;
-        if (other == pawn) {
-            seen = true;
-            continue;
-        }
-        if (DrawsBefore(other, pawn) || (!DrawsBefore(pawn, other) && !seen)) ++before;
-    }
-    const int index = PawnLayer->ChildCount() - onBoard + before;
-    if (PawnLayer->Child(index) != pawn->GetNode()) pawn->GetNode()->SetSiblingIndex(index);
 }
 
 }  // namespace ludo

@@ -79,9 +79,13 @@ std::optional<LTurnModel> LGameController::ManageTurnList(const LTurnModel* last
     }
     const LTurnModel last = *lastTurn;
     auto it = std::find_if(turnPlayerList.begin(), turnPlayerList.end(),
-                           [&](const LTurnModel& t) { return t.UserId == last.UserId; });
-    if (it != turnPlayerList.end()) turnPlayerList.erase(it);
-    turnPlayerList.push_back(last);
+                           [&](const LTurnModel& t) { return SameId(t.UserId, last.UserId); });
+    if (it != turnPlayerList.end()) {
+        std::rotate(it, it + 1, turnPlayerList.end());
+        turnPlayerList.back() = last;
+    } else {
+        turnPlayerList.push_back(last);
+    }
     for (const LTurnModel& entry : turnPlayerList) {
         if (entry.IsWin) continue;
         // A player whose seat was emptied during the match is skipped like a finished one.
@@ -94,19 +98,14 @@ std::optional<LTurnModel> LGameController::ManageTurnList(const LTurnModel* last
 
 int LGameController::GetDiceValue(const std::string& UserId) {
     auto it = std::find_if(TurnSixCountList.begin(), TurnSixCountList.end(),
-                           [&](const DiceInfoData& d) { return d.UserId == UserId; });
-    DiceInfoData info;
-    if (it != TurnSixCountList.end()) {
-        info = *it;
-    } else {
-        info.UserId = UserId;
-    }
+                           [&](const DiceInfoData& d) { return SameId(d.UserId, UserId); });
     const bool inPlay = HasPawnInPlay(GetPlayer(UserId));
+    if (it != TurnSixCountList.end()) return DrawDiceValue(*it, inPlay, *random_);
+    // A player's first value: the new history joins the list after the draw.
+    DiceInfoData info;
+    info.UserId = UserId;
     const int value = DrawDiceValue(info, inPlay, *random_);
-    if (it != TurnSixCountList.end())
-        *it = info;
-    else
-        TurnSixCountList.push_back(std::move(info));
+    TurnSixCountList.push_back(std::move(info));
     return value;
 }
 
