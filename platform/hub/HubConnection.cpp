@@ -6,6 +6,7 @@
 
 #include "platform/hub/HubConnection.h"
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <random>
@@ -64,13 +65,19 @@ const char* HubStateName(HubState state) {
 
 // ---- HubIo -----------------------------------------------------------------------------------
 
+// One io_context per thread, connections spread over them: a connection's work never hops
+// between threads (a shared multi-threaded context would cost a wake-up per hand-off).
 struct HubIo::Impl {
-    explicit Impl(int count) : ioc(count), work(net::make_work_guard(ioc)) {
-        for (int i = 0; i < count; ++i)
-            threads.emplace_back([this] {
+    explicit Impl(int count) {
+        for (int i = 0; i < count; ++i) {
+            contexts.push_back(std::make_unique<net::io_context>(1));
+            work.push_back(net::make_work_guard(*contexts.back()));
+        }
+        for (auto& c : contexts)
+            threads.emplace_back([ioc = c.get()] {
                 for (;;) {
                     try {
-                        ioc.run();
+                        ioc->run();
                         return;
                     } catch (const std::exception&) {
                         // A handler failed; the connection it served reports through its own paths.
@@ -79,13 +86,16 @@ struct HubIo::Impl {
             });
     }
     ~Impl() {
-        work.reset();
-        ioc.stop();
+        work.clear();
+        for (auto& c : contexts) c->stop();
         for (auto& t : threads) t.join();
     }
-    net::io_context ioc;
-    net::executor_work_guard<net::io_context::executor_type> work;
+    net::io_context& Next() { return *contexts[next.fetch_add(1, std::memory_order_relaxed) % contexts.size()]; }
+
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
     std::vector<std::thread> threads;
+    std::atomic<size_t> next{0};
 };
 
 HubIo::HubIo(int threads) : impl_(std::make_unique<Impl>(threads > 0 ? threads : 1)) {}
@@ -580,7 +590,7 @@ private:
 HubConnection::HubConnection(std::string url, std::string hubName, HubConnectionOptions options)
     : io_(options.io ? options.io : std::make_shared<HubIo>(1)), main_(std::make_shared<MainSide>()) {
     main_->owner = this;
-    client_ = std::make_shared<Client>(io_->Get().ioc, hub::HubUrl::Parse(url), std::move(hubName), std::move(options), main_);
+    client_ = std::make_shared<Client>(io_->Get().Next(), hub::HubUrl::Parse(url), std::move(hubName), std::move(options), main_);
 }
 
 HubConnection::~HubConnection() {

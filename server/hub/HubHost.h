@@ -2,14 +2,16 @@
 // HubHost: what the rest of the server implements to take part in the hub "Event".
 //
 // Threading contract (the server calls these; read before implementing one):
-//   - Callbacks of one connection run one at a time, in order, on that connection's strand (an IO
-//     thread of the server). Callbacks of different connections run concurrently on other threads.
+//   - Callbacks of one connection run one at a time, in order, on that connection's IO thread
+//     (each IO thread runs its own serial executor, the connection's "strand"). Connections are
+//     spread over the IO threads; callbacks of connections on other threads run concurrently, so
+//     state shared between connections (rooms, users) needs its own strand or lock.
 //   - Per connection the order is: OnConnected, then any number of OnInvoke / OnReconnected, then
 //     exactly one OnDisconnected (unless the server is stopped first; Stop() calls nothing).
 //     OnConnected comes on the client's "start" request or, for clients that never send one, just
 //     before the first OnInvoke.
-//   - Callbacks must not block: no storage or other waiting work on the strand. Post such work to
-//     your own executor and answer later with WebServer::Send.
+//   - Callbacks must not block: a blocked callback stalls every connection of its IO thread. Post
+//     storage and other waiting work to your own executor and answer later with WebServer::Send.
 //   - WebServer::Send/Abort/DropTransport may be called from any thread, also from inside these
 //     callbacks. Send from a callback of the same connection is queued before that invocation's
 //     result. Abort and DropTransport never call back into the host from inside the call.

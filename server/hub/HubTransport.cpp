@@ -6,6 +6,8 @@ namespace ludo::server {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 std::chrono::steady_clock::duration Seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
@@ -19,22 +21,25 @@ const Frame& KeepAliveFrame() {
 
 // ---- WsSession -------------------------------------------------------------------------------
 
-// One WebSocket of a hub connection. Lives on the connection's strand. At most one write is in
+// One WebSocket of a hub connection. Lives on the connection's executor. At most one write is in
 // flight; later frames wait in the queue, and a client that lets the queue grow past the limit
 // is dropped (it can reconnect and get the replay).
 class WsSession : public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(std::shared_ptr<HubConn> conn, tcp::socket socket)
-        : conn_(std::move(conn)), ws_(std::move(socket)), keepAlive_(conn_->GetStrand()) {}
+    WsSession(std::shared_ptr<HubConn> conn, Socket socket)
+        : conn_(std::move(conn)), ws_(std::move(socket)), keepAlive_(conn_->GetExecutor()) {}
 
     // Frames written before the handshake has finished wait in the queue.
     void Accept(http::request<http::string_body> request) {
         const auto& o = conn_->Server().options;
+        // Beast's own idle timer is reset on every frame; the keep-alive beat checks idleness
+        // instead (see CheckIdle), which costs a clock read per frame.
         websocket::stream_base::timeout t;
         t.handshake_timeout = std::chrono::seconds(10);
-        t.idle_timeout = Seconds(std::max(o.disconnectTimeoutSeconds, 4 * o.keepAliveSeconds));
-        t.keep_alive_pings = true;
+        t.idle_timeout = websocket::stream_base::none();
+        t.keep_alive_pings = false;
         ws_.set_option(t);
+        ws_.control_callback([this](websocket::frame_type, beast::string_view) { lastHeard_ = Clock::now(); });
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& res) { res.set(http::field::server, "ludo-server"); }));
         ws_.read_message_max(o.maxFrameBytes);
@@ -47,6 +52,7 @@ public:
             }
             if (self->closed_) return;
             self->accepted_ = true;
+            self->lastHeard_ = Clock::now();
             if (!self->queue_.empty()) self->DoWrite();
             self->DoRead();
             self->ScheduleKeepAlive();
@@ -85,11 +91,12 @@ private:
     }
 
     void OnRead(beast::error_code ec) {
-        if (ec) {
+        if (ec || conn_->Server().stopping) {
             Close();
             return;
         }
         if (closed_) return;
+        lastHeard_ = Clock::now();
         auto data = buffer_.data();
         std::string_view text(static_cast<const char*>(data.data()), data.size());
         conn_->OnFrame(shared_from_this(), text);
@@ -122,16 +129,36 @@ private:
         keepAlive_.async_wait([self = shared_from_this()](beast::error_code ec) {
             if (ec || self->closed_) return;
             self->Write(KeepAliveFrame());
-            self->ScheduleKeepAlive();
+            if (self->CheckIdle()) self->ScheduleKeepAlive();
         });
     }
 
+    // A peer that vanished without closing (a phone that lost its network) is found here: after
+    // half the idle window without a frame it gets a ping, after the whole window it is closed.
+    // Clients normally send nothing, but every WebSocket client answers a ping.
+    bool CheckIdle() {
+        const auto& o = conn_->Server().options;
+        const auto window = Seconds(std::max(o.disconnectTimeoutSeconds, 4 * o.keepAliveSeconds));
+        const auto quiet = Clock::now() - lastHeard_;
+        if (quiet > window) {
+            Close();
+            return false;
+        }
+        if (quiet > window / 2 && !pinging_) {
+            pinging_ = true;
+            ws_.async_ping({}, [self = shared_from_this()](beast::error_code) { self->pinging_ = false; });
+        }
+        return true;
+    }
+
     std::shared_ptr<HubConn> conn_;
-    websocket::stream<tcp::socket> ws_;
+    websocket::stream<Socket> ws_;
     beast::flat_buffer buffer_;
-    net::steady_timer keepAlive_;
+    Timer keepAlive_;
     std::deque<Frame> queue_;
     size_t queuedBytes_ = 0;
+    Clock::time_point lastHeard_{};
+    bool pinging_ = false;
     bool accepted_ = false;
     bool writing_ = false;
     bool closed_ = false;
@@ -177,8 +204,8 @@ std::vector<std::shared_ptr<HubConn>> ConnectionTable::TakeAll() {
 
 // ---- HubConn ---------------------------------------------------------------------------------
 
-HubConn::HubConn(WebServer::Impl& server, std::string id)
-    : server_(server), id_(std::move(id)), strand_(net::make_strand(*server.ioc)), disconnectTimer_(strand_) {}
+HubConn::HubConn(WebServer::Impl& server, net::io_context& context, std::string id)
+    : server_(server), id_(std::move(id)), executor_(context.get_executor()), disconnectTimer_(executor_) {}
 
 void HubConn::Begin() { ArmDisconnectTimer(); }
 
@@ -191,7 +218,7 @@ void HubConn::ArmDisconnectTimer() {
     });
 }
 
-void HubConn::Attach(tcp::socket socket, http::request<http::string_body> request, bool reconnect,
+void HubConn::Attach(Socket socket, http::request<http::string_body> request, bool reconnect,
                      std::optional<uint64_t> messageId) {
     if (ended_) {
         beast::error_code ec;
@@ -226,8 +253,8 @@ void HubConn::OnTransportOpen(const std::shared_ptr<WsSession>& session, bool re
         for (const auto& b : replay_)
             if (b.sequence > *messageId) session->Write(b.frame);
     }
-    if (cameBack && connectedRaised_ && server_.host && transport_ == session)
-        server_.host->OnReconnected(id_);
+    if (cameBack && connectedRaised_ && transport_ == session)
+        if (HubHost* host = server_.Host()) host->OnReconnected(id_);
 }
 
 void HubConn::OnTransportClosed(const WsSession* session) {
@@ -239,7 +266,7 @@ void HubConn::OnTransportClosed(const WsSession* session) {
 void HubConn::RaiseConnected() {
     if (connectedRaised_) return;
     connectedRaised_ = true;
-    if (server_.host) server_.host->OnConnected(id_);
+    if (HubHost* host = server_.Host()) host->OnConnected(id_);
 }
 
 void HubConn::MarkStarted() {
@@ -254,14 +281,15 @@ void HubConn::OnFrame(const std::shared_ptr<WsSession>& session, std::string_vie
         return;
     }
     InvokeResult result;
+    HubHost* host = server_.Host();
     if (!EqualsIgnoreCase(inv->hub, server_.options.hubName)) {
         result = InvokeResult::Failure("'" + inv->hub + "' Hub could not be resolved.");
-    } else if (!server_.host) {
+    } else if (!host) {
         result = InvokeResult::Failure("There was an error invoking Hub method '" + inv->hub + "." + inv->method + "'.");
     } else {
         RaiseConnected();
         try {
-            result = server_.host->OnInvoke(id_, inv->method, std::move(inv->args));
+            result = host->OnInvoke(id_, inv->method, std::move(inv->args));
         } catch (const std::exception& e) {
             server_.Log("hub: method '" + inv->method + "' failed: " + e.what());
             result = InvokeResult::Failure("There was an error invoking Hub method '" + inv->hub + "." + inv->method + "'.");
@@ -304,7 +332,8 @@ void HubConn::End(bool stopCalled, bool notifyHost) {
     }
     replay_.clear();
     replayBytes_ = 0;
-    if (notifyHost && connectedRaised_ && server_.host) server_.host->OnDisconnected(id_, stopCalled);
+    if (notifyHost && connectedRaised_)
+        if (HubHost* host = server_.Host()) host->OnDisconnected(id_, stopCalled);
 }
 
 }  // namespace ludo::server

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "server/hub/Beast.h"
+
+#include <boost/asio/executor_work_guard.hpp>
 #include "server/hub/SignalRProtocol.h"
 #include "server/hub/WebServer.h"
 
@@ -24,7 +26,13 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
-using Strand = net::strand<net::io_context::executor_type>;
+// Every IO thread runs its own io_context, so that context's executor is already serial: it is
+// the "strand" of every socket and hub connection placed on it. Concrete executor types (not
+// any_io_executor) spare a type-erased call on every operation.
+using Executor = net::io_context::executor_type;
+using Socket = tcp::socket::rebind_executor<Executor>::other;
+using Timer = net::steady_timer::rebind_executor<Executor>::other;
+using HttpStream = beast::basic_stream<tcp, Executor>;
 using Frame = std::shared_ptr<const std::string>;
 
 class HubConn;
@@ -68,12 +76,34 @@ struct WebServer::Impl {
     HubHost* host = nullptr;
     std::vector<RouteEntry> routes;
 
-    std::unique_ptr<net::io_context> ioc;
-    std::optional<tcp::acceptor> acceptor;
-    std::optional<net::steady_timer> acceptRetry;
+    // One io_context per IO thread: a socket's work never hops between threads, which keeps
+    // round trips at the loopback floor (a shared multi-threaded context costs wake-ups).
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
+    std::atomic<size_t> nextContext{0};
+    std::atomic<size_t> nextHubContext{0};
+    std::atomic<bool> stopping{false};
+    std::optional<net::basic_socket_acceptor<tcp, Executor>> acceptor;
+    std::optional<Timer> acceptRetry;
     std::vector<std::thread> threads;
     ConnectionTable table;
     std::atomic<uint16_t> port{0};
+
+    net::io_context& NextContext() {
+        return *contexts[nextContext.fetch_add(1, std::memory_order_relaxed) % contexts.size()];
+    }
+    net::io_context& NextHubContext() {
+        return *contexts[nextHubContext.fetch_add(1, std::memory_order_relaxed) % contexts.size()];
+    }
+    // The host, unless the server is stopping (no callbacks once Stop has begun).
+    HubHost* Host() const { return stopping.load(std::memory_order_relaxed) ? nullptr : host; }
+
+    // Sessions waiting for an asynchronous route's reply; kept here so that Stop can release
+    // them while their io_context still exists.
+    void Park(std::shared_ptr<void> session);
+    bool Unpark(const void* session);
+    std::mutex parkedMutex;
+    std::unordered_map<const void*, std::shared_ptr<void>> parked;
 
     void Log(std::string_view text) const {
         if (options.log) options.log(text);
@@ -81,26 +111,26 @@ struct WebServer::Impl {
     void DoAccept();
 };
 
-// One hub connection: outlives its sockets (a reconnect brings a new one). Runs on its own
-// strand; every socket attached to it is moved onto that strand, so the connection's state, its
-// socket and the host callbacks for it never need a lock.
+// One hub connection: outlives its sockets (a reconnect brings a new one). Lives on one IO
+// thread's context; every socket attached to it is moved onto that context, so the connection's
+// state, its socket and the host callbacks for it run serially and never need a lock.
 class HubConn : public std::enable_shared_from_this<HubConn> {
 public:
-    HubConn(WebServer::Impl& server, std::string id);
+    HubConn(WebServer::Impl& server, net::io_context& context, std::string id);
 
     const std::string& Id() const { return id_; }
-    Strand& GetStrand() { return strand_; }
+    const Executor& GetExecutor() const { return executor_; }
 
-    // The rest run on the strand.
+    // The rest run on the connection's executor.
     void Begin();  // arms the disconnect timer until a socket opens
-    void Attach(tcp::socket socket, http::request<http::string_body> request, bool reconnect,
+    void Attach(Socket socket, http::request<http::string_body> request, bool reconnect,
                 std::optional<uint64_t> messageId);
     void MarkStarted();  // the "start" request
     void SendCall(std::string_view method, std::string_view arg);
     void End(bool stopCalled, bool notifyHost);
     void DropTransport();
 
-    // From its WebSocket sessions (same strand).
+    // From its WebSocket sessions (same executor).
     void OnTransportOpen(const std::shared_ptr<WsSession>& session, bool reconnect, std::optional<uint64_t> messageId);
     void OnTransportClosed(const WsSession* session);
     void OnFrame(const std::shared_ptr<WsSession>& session, std::string_view text);
@@ -113,8 +143,8 @@ private:
 
     WebServer::Impl& server_;
     std::string id_;
-    Strand strand_;
-    net::steady_timer disconnectTimer_;
+    Executor executor_;
+    Timer disconnectTimer_;
     std::shared_ptr<WsSession> transport_;
     uint64_t lastSequence_ = 0;
     struct Buffered {

@@ -9,6 +9,7 @@
 #include "core/crypto/Hash.h"
 #include "core/crypto/Random.h"
 #include "server/hub/Http.h"
+#include "server/hub/JsonScan.h"
 
 namespace ludo::server::signalr {
 
@@ -155,46 +156,78 @@ std::optional<uint64_t> ParseMessageId(std::string_view messageId) {
     return value;
 }
 
+// Every client frame passes through here, so it reads the frame in one pass without building a
+// JSON document (JsonScan validates the whole grammar all the same).
 Result<Invocation> ParseInvocation(std::string_view frame) {
-    auto json = nlohmann::json::parse(frame, nullptr, false);
-    if (json.is_discarded()) return MakeError("frame is not JSON");
-    if (!json.is_object()) return MakeError("frame is not a JSON object");
+    const auto notJson = [] { return MakeError("frame is not JSON"); };
+    JsonScan js(frame);
+    if (!js.Take('{')) return MakeError("frame is not a JSON object");
     Invocation inv;
-    auto h = json.find("H");
-    auto m = json.find("M");
-    auto a = json.find("A");
-    auto i = json.find("I");
-    if (i == json.end()) return MakeError("invocation without an id");
-    if (i->is_string()) {
-        inv.id = i->get<std::string>();
-    } else if (i->is_number_integer()) {
-        inv.id = i->dump();
-    } else {
-        return MakeError("invocation id is neither a number nor a string");
-    }
-    if (inv.id.size() > 64) return MakeError("invocation id too long");
-    if (h == json.end() || !h->is_string()) return MakeError("invocation without a hub name");
-    if (m == json.end() || !m->is_string()) return MakeError("invocation without a method name");
-    inv.hub = h->get<std::string>();
-    inv.method = m->get<std::string>();
-    if (a != json.end() && !a->is_null()) {
-        if (!a->is_array()) return MakeError("invocation arguments are not an array");
-        inv.args.reserve(a->size());
-        for (auto& arg : *a) {
-            if (arg.is_string())
-                inv.args.push_back(std::move(arg.get_ref<std::string&>()));
-            else
-                inv.args.push_back(arg.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    bool hasHub = false, hasMethod = false, hasId = false;
+    std::string key;
+    std::string_view raw;
+    if (!js.Take('}')) {
+        for (;;) {
+            if (!js.String(key) || !js.Take(':')) return notJson();
+            if (key == "H" || key == "M") {
+                if (js.Peek() != '"')
+                    return MakeError(key == "H" ? "invocation without a hub name" : "invocation without a method name");
+                if (!js.String(key == "H" ? inv.hub : inv.method)) return notJson();
+                (key == "H" ? hasHub : hasMethod) = true;
+            } else if (key == "I") {
+                if (js.Peek() == '"') {
+                    if (!js.String(inv.id)) return notJson();
+                } else if (js.Integer(raw)) {
+                    inv.id = std::string(raw);
+                } else {
+                    return MakeError("invocation id is neither a number nor a string");
+                }
+                hasId = true;
+            } else if (key == "A") {
+                inv.args.clear();
+                if (js.Peek() == 'n') {
+                    if (!js.Value(raw) || raw != "null") return notJson();
+                } else if (!js.Take('[')) {
+                    return MakeError("invocation arguments are not an array");
+                } else if (!js.Take(']')) {
+                    for (;;) {
+                        if (js.Peek() == '"') {
+                            inv.args.emplace_back();
+                            if (!js.String(inv.args.back())) return notJson();
+                        } else {
+                            if (!js.Value(raw)) return notJson();
+                            inv.args.emplace_back(raw);
+                        }
+                        if (js.Take(',')) continue;
+                        if (js.Take(']')) break;
+                        return notJson();
+                    }
+                }
+            } else if (!js.Value(raw)) {
+                return notJson();
+            }
+            if (js.Take(',')) continue;
+            if (js.Take('}')) break;
+            return notJson();
         }
     }
+    if (!js.AtEnd()) return notJson();
+    if (!hasId) return MakeError("invocation without an id");
+    if (inv.id.size() > 64) return MakeError("invocation id too long");
+    if (!hasHub) return MakeError("invocation without a hub name");
+    if (!hasMethod) return MakeError("invocation without a method name");
     return inv;
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
     static const char* hex = "0123456789abcdef";
     out.push_back('"');
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
+    size_t start = 0;  // runs of characters that need no escape are appended at once
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + start, i - start);
+        start = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -202,15 +235,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out.push_back(hex[c >> 4]);
-                    out.push_back(hex[c & 15]);
-                } else {
-                    out.push_back(ch);
-                }
+                out += "\\u00";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 15]);
         }
     }
+    out.append(text.data() + start, text.size() - start);
     out.push_back('"');
 }
 

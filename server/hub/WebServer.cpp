@@ -1,5 +1,5 @@
 // The listener and the HTTP sessions: route table requests, the SignalR HTTP commands, and the
-// hand-over of upgraded sockets to their hub connection's strand.
+// hand-over of upgraded sockets to their hub connection's IO thread.
 #include "server/hub/ServerInternals.h"
 
 #include "core/crypto/Random.h"
@@ -20,11 +20,11 @@ HttpResponse ProtocolError(int status, std::string text) { return HttpResponse::
 
 // ---- HttpSession -----------------------------------------------------------------------------
 
-// One accepted socket speaking HTTP/1.1, one request at a time. Lives on its own strand until a
-// hub "connect"/"reconnect" moves the socket to the hub connection's strand.
+// One accepted socket speaking HTTP/1.1, one request at a time. Lives on the IO thread that
+// accepted it until a hub "connect"/"reconnect" moves the socket to the hub connection's thread.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(WebServer::Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
+    HttpSession(WebServer::Impl& server, Socket socket) : server_(server), stream_(std::move(socket)) {}
 
     void Run() {
         net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->DoRead(); });
@@ -48,6 +48,10 @@ private:
     }
 
     void OnRead(beast::error_code ec) {
+        if (server_.stopping) {
+            Shutdown();
+            return;
+        }
         if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted ||
             ec == net::error::connection_reset || ec == net::error::eof) {
             Shutdown();
@@ -138,14 +142,14 @@ private:
         auto conn = server_.table.Find(id);
         if (!conn) return Write(HttpResponse::Json(std::string(signalr::kStartedReply)));
         // Answer after OnConnected has run so the host's first sends precede the client's start.
-        net::post(conn->GetStrand(), [conn, self = shared_from_this()] {
+        net::post(conn->GetExecutor(), [conn, self = shared_from_this()] {
             conn->MarkStarted();
             self->PostReply(HttpResponse::Json(std::string(signalr::kStartedReply)));
         });
     }
 
     void Abort(const std::string& id) {
-        if (auto conn = server_.table.Find(id)) net::post(conn->GetStrand(), [conn] { conn->End(true, true); });
+        if (auto conn = server_.table.Find(id)) net::post(conn->GetExecutor(), [conn] { conn->End(true, true); });
         Write(HttpResponse::Text(200, ""));
     }
 
@@ -156,24 +160,26 @@ private:
         if (!conn) {
             if (server_.table.Size() >= server_.options.maxConnections)
                 return Write(ProtocolError(503, "Too many connections."));
-            auto fresh = std::make_shared<HubConn>(server_, id);
+            // Hub connections are spread over the IO threads on their own count: the requests
+            // of one client (negotiate, connect, start) would otherwise land in a fixed pattern.
+            auto fresh = std::make_shared<HubConn>(server_, server_.NextHubContext(), id);
             conn = server_.table.Insert(id, fresh);
-            if (conn == fresh) net::post(conn->GetStrand(), [conn] { conn->Begin(); });
+            if (conn == fresh) net::post(conn->GetExecutor(), [conn] { conn->Begin(); });
         }
         std::optional<uint64_t> messageId;
         if (const std::string* m = Query("messageId")) messageId = signalr::ParseMessageId(*m);
 
-        // Move the socket onto the connection's strand: from here on the connection owns it.
+        // Move the socket onto the connection's context: from here on the connection owns it.
         beast::error_code ec;
-        tcp::socket socket = stream_.release_socket();
+        Socket socket = stream_.release_socket();
         const auto protocol = socket.local_endpoint(ec).protocol();
         if (ec) return;
         const auto fd = socket.release(ec);
         if (ec) return;
-        tcp::socket moved(conn->GetStrand());
+        Socket moved(conn->GetExecutor());
         moved.assign(protocol, fd, ec);
         if (ec) return;
-        net::post(conn->GetStrand(), [conn, s = std::move(moved), r = std::move(request_), reconnect, messageId]() mutable {
+        net::post(conn->GetExecutor(), [conn, s = std::move(moved), r = std::move(request_), reconnect, messageId]() mutable {
             conn->Attach(std::move(s), std::move(r), reconnect, messageId);
         });
     }
@@ -225,8 +231,8 @@ private:
         }
 
         if (match->asyncHandler) {
-            auto self = shared_from_this();
-            match->asyncHandler(std::move(req), [self](HttpResponse r) { self->PostReply(std::move(r)); });
+            auto guard = std::make_shared<ReplyGuard>(shared_from_this(), server_);
+            match->asyncHandler(std::move(req), [guard](HttpResponse r) { guard->Send(std::move(r)); });
             return;
         }
         HttpResponse response;
@@ -267,8 +273,29 @@ private:
         stream_.close();
     }
 
+    // The reply of an asynchronous route: once, from any thread; a reply that is never given
+    // becomes a 500 when the last copy of the callback goes away.
+    class ReplyGuard {
+    public:
+        ReplyGuard(const std::shared_ptr<HttpSession>& session, WebServer::Impl& server)
+            : session_(session), server_(server) {
+            server.Park(session);
+        }
+        ~ReplyGuard() { Send(ProtocolError(500, "The request was not answered.")); }
+        void Send(HttpResponse r) {
+            if (done_.exchange(true)) return;
+            auto s = session_.lock();  // first: a live session means a live server
+            if (s && server_.Unpark(s.get())) s->PostReply(std::move(r));
+        }
+
+    private:
+        std::weak_ptr<HttpSession> session_;
+        WebServer::Impl& server_;
+        std::atomic<bool> done_{false};
+    };
+
     WebServer::Impl& server_;
-    beast::tcp_stream stream_;
+    HttpStream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::request<http::string_body> request_;
@@ -290,9 +317,20 @@ WebServer::Impl::Impl(ServerOptions o) : options(std::move(o)), signer("") {
     while (hubPath.size() > 1 && hubPath.back() == '/') hubPath.pop_back();
 }
 
+void WebServer::Impl::Park(std::shared_ptr<void> session) {
+    std::lock_guard lock(parkedMutex);
+    const void* key = session.get();
+    parked.emplace(key, std::move(session));
+}
+
+bool WebServer::Impl::Unpark(const void* session) {
+    std::lock_guard lock(parkedMutex);
+    return parked.erase(session) > 0;
+}
+
 void WebServer::Impl::DoAccept() {
-    acceptor->async_accept(net::make_strand(*ioc), [this](beast::error_code ec, tcp::socket socket) {
-        if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
+    acceptor->async_accept(NextContext().get_executor(), [this](beast::error_code ec, Socket socket) {
+        if (ec == net::error::operation_aborted || stopping || !acceptor->is_open()) return;
         if (ec) {
             // Out of descriptors and the like: pause briefly instead of spinning.
             Log("http: accept failed: " + ec.message());
@@ -326,36 +364,42 @@ void WebServer::RouteAsync(std::string method, std::string path, AsyncHandler ha
 
 Result<uint16_t> WebServer::Start() {
     Impl& s = *impl_;
-    if (s.ioc) return MakeError("the server is already running");
+    if (!s.contexts.empty()) return MakeError("the server is already running");
     if (s.options.tokenSecret.empty()) return MakeError("no random source for connection tokens");
     int threads = s.options.threads > 0 ? s.options.threads : static_cast<int>(std::thread::hardware_concurrency());
     if (threads <= 0) threads = 1;
-    s.ioc = std::make_unique<net::io_context>(threads);
+    s.stopping = false;
+    for (int i = 0; i < threads; ++i) {
+        s.contexts.push_back(std::make_unique<net::io_context>(1));
+        s.keepRunning.push_back(net::make_work_guard(*s.contexts.back()));
+    }
 
     beast::error_code ec;
     auto address = net::ip::make_address(s.options.address, ec);
-    if (ec) return MakeError("bad listen address '" + s.options.address + "': " + ec.message());
-    tcp::endpoint endpoint(address, s.options.port);
-    s.acceptor.emplace(net::make_strand(*s.ioc));
-    s.acceptRetry.emplace(s.acceptor->get_executor());
-    s.acceptor->open(endpoint.protocol(), ec);
-    if (!ec) s.acceptor->set_option(net::socket_base::reuse_address(true), ec);
-    if (!ec) s.acceptor->bind(endpoint, ec);
-    if (!ec) s.acceptor->listen(net::socket_base::max_listen_connections, ec);
+    if (!ec) {
+        tcp::endpoint endpoint(address, s.options.port);
+        s.acceptor.emplace(s.contexts[0]->get_executor());
+        s.acceptRetry.emplace(s.contexts[0]->get_executor());
+        s.acceptor->open(endpoint.protocol(), ec);
+        if (!ec) s.acceptor->set_option(net::socket_base::reuse_address(true), ec);
+        if (!ec) s.acceptor->bind(endpoint, ec);
+        if (!ec) s.acceptor->listen(net::socket_base::max_listen_connections, ec);
+    }
     if (ec) {
         std::string what = ec.message();
-        s.acceptor.reset();
         s.acceptRetry.reset();
-        s.ioc.reset();
+        s.acceptor.reset();
+        s.keepRunning.clear();
+        s.contexts.clear();
         return MakeError("cannot listen on " + s.options.address + ":" + std::to_string(s.options.port) + ": " + what);
     }
     s.port = s.acceptor->local_endpoint().port();
     s.DoAccept();
-    for (int i = 0; i < threads; ++i) {
-        s.threads.emplace_back([&s] {
+    for (auto& context : s.contexts) {
+        s.threads.emplace_back([&s, c = context.get()] {
             for (;;) {
                 try {
-                    s.ioc->run();
+                    c->run();
                     return;
                 } catch (const std::exception& e) {
                     s.Log(std::string("server: an IO handler failed: ") + e.what());
@@ -368,18 +412,37 @@ Result<uint16_t> WebServer::Start() {
 
 void WebServer::Stop() {
     Impl& s = *impl_;
-    if (!s.ioc) return;
-    s.ioc->stop();
+    if (s.contexts.empty()) return;
+    s.stopping = true;  // from here on no host callback and no route handler runs
+    s.keepRunning.clear();
+    for (auto& c : s.contexts) c->stop();
     for (auto& t : s.threads) t.join();
     s.threads.clear();
-    // Single-threaded from here: close everything while the io_context still exists, then let
-    // its destruction release the handlers (and the sessions they keep alive).
+
+    // Single-threaded from here. Close everything, then let the cancelled operations finish
+    // while every io_context still exists: a handler of one context may hold an object whose
+    // socket belongs to another, and must not outlive it.
     beast::error_code ec;
     s.acceptor->close(ec);
-    s.acceptor.reset();
-    s.acceptRetry.reset();
     for (auto& conn : s.table.TakeAll()) conn->End(false, false);
-    s.ioc.reset();
+    {
+        std::unordered_map<const void*, std::shared_ptr<void>> parked;
+        {
+            std::lock_guard lock(s.parkedMutex);
+            parked.swap(s.parked);
+        }
+    }
+    for (int round = 0; round < 100; ++round) {
+        size_t ran = 0;
+        for (auto& c : s.contexts) {
+            c->restart();
+            ran += c->poll();
+        }
+        if (ran == 0) break;
+    }
+    s.acceptRetry.reset();
+    s.acceptor.reset();
+    s.contexts.clear();
 }
 
 uint16_t WebServer::Port() const { return impl_->port.load(); }
@@ -387,21 +450,21 @@ uint16_t WebServer::Port() const { return impl_->port.load(); }
 bool WebServer::Send(const std::string& connectionId, std::string_view method, std::string arg) {
     auto conn = impl_->table.Find(connectionId);
     if (!conn) return false;
-    net::dispatch(conn->GetStrand(), [conn, m = std::string(method), a = std::move(arg)] { conn->SendCall(m, a); });
+    net::dispatch(conn->GetExecutor(), [conn, m = std::string(method), a = std::move(arg)] { conn->SendCall(m, a); });
     return true;
 }
 
 bool WebServer::Abort(const std::string& connectionId) {
     auto conn = impl_->table.Find(connectionId);
     if (!conn) return false;
-    net::post(conn->GetStrand(), [conn] { conn->End(false, true); });
+    net::post(conn->GetExecutor(), [conn] { conn->End(false, true); });
     return true;
 }
 
 bool WebServer::DropTransport(const std::string& connectionId) {
     auto conn = impl_->table.Find(connectionId);
     if (!conn) return false;
-    net::post(conn->GetStrand(), [conn] { conn->DropTransport(); });
+    net::post(conn->GetExecutor(), [conn] { conn->DropTransport(); });
     return true;
 }
 

@@ -5,13 +5,15 @@
 //
 // Threading: Route/RouteAsync/SetHubHost before Start(); Start/Stop from one controlling thread.
 // Send, Abort, DropTransport, ConnectionCount and Port are safe from any thread at any time.
-// Route handlers run on an IO thread (the HTTP session's strand) and must not block: a handler
-// that waits on storage registers with RouteAsync and replies from its own thread. The hub
-// host's threading rules are in HubHost.h.
+// Route handlers run on an IO thread and must not block: a handler that waits on storage
+// registers with RouteAsync and replies from its own thread. The hub host's threading rules are
+// in HubHost.h.
 //
-// Design for load: one io_context run by `threads` threads, a strand per socket and per hub
-// connection, at most one write in flight per socket with a queue behind it, and a sharded
-// connection table so no global lock sits on the send path.
+// Design for load: `threads` IO threads, each running its own io_context (its serial executor is
+// the strand of every socket and hub connection placed on it, so a round trip never hops between
+// threads); hub connections are spread over them round-robin. At most one write is in flight per
+// socket with a queue behind it; the connection table is sharded so no global lock sits on the
+// send path; client frames are read without building a JSON document.
 #include <cstdint>
 #include <functional>
 #include <memory>
