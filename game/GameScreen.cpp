@@ -123,7 +123,7 @@ LPlayerController* BuildSeat(Node* seats, int index, const std::array<Pawn*, 4>&
     Node* profile = AddNode(n, "ProfilePanel", {220, 200});
     seat->ProfilePanel = profile;
     seat->LocalTurnPanel = AddImage(profile, "LocalTurnPanel", GamePictures::LocalTurnGlow, {160, 160}, {0, 30});
-    seat->LocalTurnPanel->GetNode()->SetActive(false);
+    seat->LocalTurnPanel->SetAlpha(0);
     ui::Image* ring = AddImage(profile, "ActionTimeLayer", GamePictures::TimerRing, {132, 132}, {0, 30});
     ring->SetFillMethod(ui::FillMethod::Radial360);
     seat->ActionTimeLayer = ring->GetNode()->AddBehaviour<ActionTimeController>();

@@ -109,12 +109,14 @@ void LPlayerController::HideTurn() {
         ui::Node* n = LocalTurnPanel->GetNode();
         Motion::Stop(n);
         n->SetLocalScale(1);
-        n->SetActive(false);
+        LocalTurnPanel->SetAlpha(0);
     }
     SetActionTimeLayerIsActive(false);
 }
 
 void LPlayerController::ResetPawn() {
+    if (!pawnsTouched_) return;
+    pawnsTouched_ = false;
     for (Pawn* pawn : Pawns)
         if (pawn) pawn->Reset();
 }
@@ -122,12 +124,14 @@ void LPlayerController::ResetPawn() {
 void LPlayerController::SetLocalTurnAnim() {
     if (!LocalTurnPanel) return;
     turnMarksShown_ = true;
+    // The highlight comes and goes every turn: it is shown by its opacity, which keeps that
+    // off the tree's activation walk.
     ui::Node* n = LocalTurnPanel->GetNode();
-    n->SetActive(true);
+    LocalTurnPanel->SetAlpha(1);
     Motion::PulseScale(n, 1.0f, 1.4f, 0.7, true);
 }
 
-bool LPlayerController::IsLocalTurnShown() const { return LocalTurnPanel && LocalTurnPanel->GetNode()->ActiveSelf(); }
+bool LPlayerController::IsLocalTurnShown() const { return LocalTurnPanel && LocalTurnPanel->Alpha() > 0; }
 
 void LPlayerController::AutoDiceRoll() {
     if (diceController) diceController->Press();

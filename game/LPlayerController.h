@@ -28,6 +28,8 @@ public:
     void HideTurn() override;
 
     void SetAsReady(bool value) { SetIsReady(value); }
+    // A pawn of the seat was armed or scaled away from its rest: the next ResetPawn has work.
+    void MarkPawnsTouched() { pawnsTouched_ = true; }
     // Disarms all four pawns.
     void ResetPawn();
     // The pawn-selection clock of an online turn.
@@ -48,7 +50,8 @@ public:
 private:
     void ReportRoll(int value);
     RollAction rollReport_;
-    bool turnMarksShown_ = true;  // hand, highlight or ring may be showing
+    bool turnMarksShown_ = true;
+    bool pawnsTouched_ = true;  // hand, highlight or ring may be showing
 
     void ReturnWalkStep(Pawn* pawn, std::vector<ui::Vec2> squares, size_t next, double stepSeconds, ui::Vec2 yardSpot);
 };

@@ -1,6 +1,7 @@
 #include "game/Pawn.h"
 
 #include "game/Cell.h"
+#include "game/LPlayerController.h"
 #include "game/Motion.h"
 
 namespace ludo {
@@ -40,6 +41,7 @@ void Pawn::SetAsEnable(ClickAction onClick) {
     if (button_) button_->SetInteractable(true);
     if (ImgActiveRing) ImgActiveRing->SetActive(true);
     scaleTouched_ = true;
+    if (Owner) Owner->MarkPawnsTouched();
     if (IsOnBoard()) Motion::PulseScale(GetNode(), Scale, 1.08f, 0.3);
 }
 
@@ -107,6 +109,7 @@ void Pawn::Move(ui::Vec2 target, double evaluateTime, std::function<void()> onMo
 
 void Pawn::SetDefaultScale(float value, double delay) {
     scaleTouched_ = true;
+    if (Owner) Owner->MarkPawnsTouched();
     Motion::ScaleTo(GetNode(), value, delay);
 }
 
