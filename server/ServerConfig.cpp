@@ -99,6 +99,7 @@ Result<void> Validate(const ServerConfig& c) {
         if (!(charge >= 0 && charge <= 100000)) return MakeError("Withdrawal: charges must be 0 or more");
     if (c.Otp.TtlSeconds < 30 || c.Otp.TtlSeconds > 3600) return MakeError("Otp.TtlSeconds must be 30-3600");
     if (c.Otp.MaxAttempts < 1 || c.Otp.MaxAttempts > 20) return MakeError("Otp.MaxAttempts must be 1-20");
+    if (c.Otp.MaxPerHour < 1 || c.Otp.MaxPerHour > 100) return MakeError("Otp.MaxPerHour must be 1-100");
     if (c.PinHashIterations < 1000) return MakeError("PinHashIterations must be at least 1000");
     if (c.DeviceCredentialMaxFailures < 1) return MakeError("DeviceCredentialMaxFailures must be at least 1");
     if (c.LeaderboardSize < 1 || c.LeaderboardSize > 500) return MakeError("LeaderboardSize must be 1-500");

@@ -61,8 +61,9 @@ LUDO_RECORD(WithdrawalConfig, MinWithdraw, MaxWithdraw, WithdrawChargeBank, IsBa
 struct OtpConfig {
     int TtlSeconds = 300;  // a code expires this long after it was sent
     int MaxAttempts = 5;   // wrong tries before the code is void
+    int MaxPerHour = 10;   // codes per mobile number and purpose in any hour
 };
-LUDO_RECORD(OtpConfig, TtlSeconds, MaxAttempts)
+LUDO_RECORD(OtpConfig, TtlSeconds, MaxAttempts, MaxPerHour)
 
 struct ServerConfig {
     std::string ListenAddress = "127.0.0.1";

@@ -185,11 +185,7 @@ Answer GetOtp(Env& env, Call& call) {
         if (!*existing) return Answer::Refuse(msg::kNotRegistered);
         if (!(*existing)->IsActive) return Answer::Refuse(msg::kInactive);
     }
-    auto issued = IssueOtp(env, *mob, purpose);
-    if (!issued) {
-        env.Log("getotp: " + issued.error());
-        return Answer::Refuse(msg::kOtpNotSent);
-    }
+    if (auto issued = IssueOtp(env, *mob, purpose); issued != OtpIssue::Sent) return RefuseIssue(issued);
     return Answer::Ok(json::ToJson(OtpResModel{"", *mob}), "OTP sent successfully!");
 }
 

@@ -29,6 +29,7 @@ inline constexpr std::string_view kOtpExpired = "OTP has expired! Please request
 inline constexpr std::string_view kOtpUsed = "OTP not found or already used! Please request a new one.";
 inline constexpr std::string_view kOtpLocked = "Too many wrong attempts! Please request a new OTP.";
 inline constexpr std::string_view kOtpNotSent = "Could not send the OTP! Please try again later.";
+inline constexpr std::string_view kOtpTooMany = "Too many OTP requests! Please try again in an hour.";
 inline constexpr std::string_view kNotRegistered = "Mobile No. is not registered! Please register first.";
 inline constexpr std::string_view kAlreadyRegistered = "Mobile No. is already registered! Please login.";
 inline constexpr std::string_view kInvalidReferral = "Invalid referral code!";
@@ -98,7 +99,10 @@ Caller AuthorizeSelf(Env& env, const ConnectionContext& ctx);
 
 // ---- one-time passwords ----
 enum class OtpCheck { Accepted, Missing, Expired, Wrong, Locked, StoreFailed };
-Result<void> IssueOtp(Env& env, const std::string& mobNo, OtpPurpose purpose);
+enum class OtpIssue { Sent, TooMany, Failed };
+// Makes, stores (hashed) and sends a new code; refuses past Otp.MaxPerHour codes in an hour.
+OtpIssue IssueOtp(Env& env, const std::string& mobNo, OtpPurpose purpose);
+Answer RefuseIssue(OtpIssue issue);
 OtpCheck CheckOtp(Env& env, const std::string& mobNo, OtpPurpose purpose, std::string_view code);
 Answer RefuseOtp(Env& env, OtpCheck check);
 

@@ -99,19 +99,43 @@ Caller AuthorizeMap(Env& env, Call& call, RpcMap& map) {
 
 Caller AuthorizeSelf(Env& env, const ConnectionContext& ctx) { return Authorize(env, ctx, ctx.userId); }
 
-Result<void> IssueOtp(Env& env, const std::string& mobNo, OtpPurpose purpose) {
-    auto code = NewNumericCode(4);
-    if (!code) return Error{code.error()};
-    auto hash = HashBound({mobNo, OtpPurposeName(purpose), *code});
-    if (!hash) return Error{hash.error()};
+OtpIssue IssueOtp(Env& env, const std::string& mobNo, OtpPurpose purpose) {
+    constexpr UnixSeconds kWindow = 3600;
     UnixSeconds now = env.Now();
-    LUDO_TRY(env.storage.PutOtp({mobNo, purpose, *hash, now + env.config.Otp.TtlSeconds, 0, now}));
+    auto previous = env.storage.GetOtp(mobNo, purpose);
+    if (!previous) {
+        env.Log("otp: " + previous.error());
+        return OtpIssue::Failed;
+    }
+    UnixSeconds windowStart = now;
+    int issued = 0;
+    if (*previous && now - (*previous)->WindowStart < kWindow) {
+        windowStart = (*previous)->WindowStart;
+        issued = (*previous)->IssuedInWindow;
+    }
+    if (issued >= env.config.Otp.MaxPerHour) return OtpIssue::TooMany;
+    auto code = NewNumericCode(4);
+    auto hash = code ? HashBound({mobNo, OtpPurposeName(purpose), *code}) : Result<std::string>(Error{code.error()});
+    if (!hash) {
+        env.Log("otp: " + hash.error());
+        return OtpIssue::Failed;
+    }
+    auto stored = env.storage.PutOtp({mobNo, purpose, *hash, now + env.config.Otp.TtlSeconds, 0, now, windowStart, issued + 1});
+    if (!stored) {
+        env.Log("otp: " + stored.error());
+        return OtpIssue::Failed;
+    }
     auto sent = env.otp.Send(mobNo, *code, purpose);
     if (!sent) {
-        (void)env.storage.DeleteOtp(mobNo, purpose);
-        return Error{"delivery: " + sent.error()};
+        (void)env.storage.VoidOtp(mobNo, purpose);
+        env.Log("otp delivery: " + sent.error());
+        return OtpIssue::Failed;
     }
-    return {};
+    return OtpIssue::Sent;
+}
+
+Answer RefuseIssue(OtpIssue issue) {
+    return Answer::Refuse(issue == OtpIssue::TooMany ? msg::kOtpTooMany : msg::kOtpNotSent);
 }
 
 OtpCheck CheckOtp(Env& env, const std::string& mobNo, OtpPurpose purpose, std::string_view code) {
@@ -120,15 +144,15 @@ OtpCheck CheckOtp(Env& env, const std::string& mobNo, OtpPurpose purpose, std::s
         env.Log("otp: " + record.error());
         return OtpCheck::StoreFailed;
     }
-    if (!*record) return OtpCheck::Missing;
+    if (!*record || (*record)->CodeHash.empty()) return OtpCheck::Missing;
     const OtpRecord& otp = **record;
     if (otp.ExpiresAt <= env.Now()) {
-        (void)env.storage.DeleteOtp(mobNo, purpose);
+        (void)env.storage.VoidOtp(mobNo, purpose);
         return OtpCheck::Expired;
     }
     const int maxAttempts = env.config.Otp.MaxAttempts;
     if (otp.Attempts >= maxAttempts) {
-        (void)env.storage.DeleteOtp(mobNo, purpose);
+        (void)env.storage.VoidOtp(mobNo, purpose);
         return OtpCheck::Locked;
     }
     if (!IsDigits(code, 4, 4) || !VerifyBound({mobNo, OtpPurposeName(purpose), code}, otp.CodeHash)) {
@@ -138,7 +162,7 @@ OtpCheck CheckOtp(Env& env, const std::string& mobNo, OtpPurpose purpose, std::s
             return OtpCheck::StoreFailed;
         }
         if (*tries >= maxAttempts) {
-            (void)env.storage.DeleteOtp(mobNo, purpose);
+            (void)env.storage.VoidOtp(mobNo, purpose);
             return OtpCheck::Locked;
         }
         return OtpCheck::Wrong;

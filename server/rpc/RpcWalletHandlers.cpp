@@ -79,11 +79,7 @@ Answer GetWithdrawOtp(Env& env, Call& call) {
     if (!caller) return caller.refusal;
     const auto& mob = caller.user->MobNo;
     if (mob.empty()) return Answer::Refuse("Please add your mobile number to your profile first!");
-    auto issued = IssueOtp(env, mob, OtpPurpose::Withdraw);
-    if (!issued) {
-        env.Log("getwithdrawotp: " + issued.error());
-        return Answer::Refuse(msg::kOtpNotSent);
-    }
+    if (auto issued = IssueOtp(env, mob, OtpPurpose::Withdraw); issued != OtpIssue::Sent) return RefuseIssue(issued);
     return Answer::Ok(json::ToJson(OtpResModel{"", mob}), "OTP sent successfully!");
 }
 

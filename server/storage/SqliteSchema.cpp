@@ -1,6 +1,7 @@
 // Schema, migrations and the one-time seed of a fresh data folder.
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "server/storage/SqliteStorage.h"
 
@@ -52,6 +53,8 @@ CREATE TABLE otps(
   expires_at INTEGER NOT NULL,
   attempts INTEGER NOT NULL DEFAULT 0,
   created_at INTEGER NOT NULL,
+  window_start INTEGER NOT NULL,
+  issued_in_window INTEGER NOT NULL,
   PRIMARY KEY(mob_no, purpose)
 );
 CREATE TABLE device_credentials(
@@ -283,6 +286,9 @@ Result<void> SqliteStorage::Seed(const SeedData& seed) {
 }
 
 Result<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::string& dataDir, const SeedData& seed) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) return MakeError("storage: cannot create the data folder " + dataDir + ": " + ec.message());
     std::string file = dataDir;
     if (!file.empty() && file.back() != '/') file += '/';
     return OpenFile(file + "ludo.db", seed);

@@ -22,7 +22,7 @@ class SqliteStorage final : public Storage {
 public:
     static constexpr int kSchemaVersion = 1;
 
-    // Opens DATA_DIR/ludo.db (the folder must exist). `seed` is applied only when the schema is
+    // Opens DATA_DIR/ludo.db, creating the folder when needed. `seed` is applied only when the schema is
     // created, i.e. on a fresh data folder.
     static Result<std::unique_ptr<SqliteStorage>> Open(const std::string& dataDir, const SeedData& seed);
     static Result<std::unique_ptr<SqliteStorage>> OpenFile(const std::string& file, const SeedData& seed);
@@ -42,7 +42,7 @@ public:
     Result<std::optional<OtpRecord>> GetOtp(std::string_view mobNo, OtpPurpose purpose) override;
     Result<int> CountOtpFailure(std::string_view mobNo, OtpPurpose purpose) override;
     Result<bool> TakeOtp(std::string_view mobNo, OtpPurpose purpose, std::string_view codeHash) override;
-    Result<void> DeleteOtp(std::string_view mobNo, OtpPurpose purpose) override;
+    Result<void> VoidOtp(std::string_view mobNo, OtpPurpose purpose) override;
 
     Result<void> PutDeviceCredential(const DeviceCredential& credential) override;
     Result<std::optional<DeviceCredential>> FindDeviceCredential(std::string_view loginKey,

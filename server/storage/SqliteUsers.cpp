@@ -288,21 +288,24 @@ Result<std::optional<ReferralCodeRecord>> SqliteStorage::FindReferralCode(std::s
 Result<void> SqliteStorage::PutOtp(const OtpRecord& otp) {
     std::lock_guard lock(mutex_);
     auto s = db_->Prepare(
-        "INSERT OR REPLACE INTO otps(mob_no, purpose, code_hash, expires_at, attempts, created_at) "
-        "VALUES(?, ?, ?, ?, 0, ?)");
-    if (s) s->Bind(otp.MobNo, OtpPurposeName(otp.Purpose), otp.CodeHash, otp.ExpiresAt, otp.CreatedAt);
+        "INSERT OR REPLACE INTO otps(mob_no, purpose, code_hash, expires_at, attempts, created_at, window_start, "
+        "issued_in_window) VALUES(?, ?, ?, ?, 0, ?, ?, ?)");
+    if (s) s->Bind(otp.MobNo, OtpPurposeName(otp.Purpose), otp.CodeHash, otp.ExpiresAt, otp.CreatedAt, otp.WindowStart,
+                   otp.IssuedInWindow);
     return Run(std::move(s));
 }
 
 Result<std::optional<OtpRecord>> SqliteStorage::GetOtp(std::string_view mobNo, OtpPurpose purpose) {
     std::lock_guard lock(mutex_);
     auto s = db_->Prepare(
-        "SELECT code_hash, expires_at, attempts, created_at FROM otps WHERE mob_no = ? AND purpose = ?");
+        "SELECT code_hash, expires_at, attempts, created_at, window_start, issued_in_window FROM otps "
+        "WHERE mob_no = ? AND purpose = ?");
     if (!s) return Error{s.error()};
     auto row = s->Bind(mobNo, OtpPurposeName(purpose)).Step();
     if (!row) return Error{row.error()};
     if (!*row) return std::optional<OtpRecord>{};
-    OtpRecord otp{std::string(mobNo), purpose, s->Text(0), s->Int(1), static_cast<int>(s->Int(2)), s->Int(3)};
+    OtpRecord otp{std::string(mobNo), purpose, s->Text(0), s->Int(1), static_cast<int>(s->Int(2)), s->Int(3),
+                  s->Int(4), static_cast<int>(s->Int(5))};
     return std::optional<OtpRecord>{std::move(otp)};
 }
 
@@ -322,15 +325,16 @@ Result<int> SqliteStorage::CountOtpFailure(std::string_view mobNo, OtpPurpose pu
 
 Result<bool> SqliteStorage::TakeOtp(std::string_view mobNo, OtpPurpose purpose, std::string_view codeHash) {
     std::lock_guard lock(mutex_);
-    auto s = db_->Prepare("DELETE FROM otps WHERE mob_no = ? AND purpose = ? AND code_hash = ?");
+    auto s = db_->Prepare(
+        "UPDATE otps SET code_hash = '' WHERE mob_no = ? AND purpose = ? AND code_hash = ? AND code_hash <> ''");
     if (s) s->Bind(mobNo, OtpPurposeName(purpose), codeHash);
     LUDO_TRY(Run(std::move(s)));
     return db_->Changes() == 1;
 }
 
-Result<void> SqliteStorage::DeleteOtp(std::string_view mobNo, OtpPurpose purpose) {
+Result<void> SqliteStorage::VoidOtp(std::string_view mobNo, OtpPurpose purpose) {
     std::lock_guard lock(mutex_);
-    auto s = db_->Prepare("DELETE FROM otps WHERE mob_no = ? AND purpose = ?");
+    auto s = db_->Prepare("UPDATE otps SET code_hash = '' WHERE mob_no = ? AND purpose = ?");
     if (s) s->Bind(mobNo, OtpPurposeName(purpose));
     return Run(std::move(s));
 }

@@ -43,14 +43,17 @@ public:
     // ---- referral codes (configured ones and every user's own), matched exactly ----
     virtual Result<std::optional<ReferralCodeRecord>> FindReferralCode(std::string_view code) = 0;
 
-    // ---- one-time passwords: one live code per mobile number and purpose ----
+    // ---- one-time passwords: one row per mobile number and purpose ----
+    // The row outlives its code (a used or void code leaves an empty CodeHash) so that the
+    // issue counters survive.
     virtual Result<void> PutOtp(const OtpRecord& otp) = 0;  // replaces the previous code
     virtual Result<std::optional<OtpRecord>> GetOtp(std::string_view mobNo, OtpPurpose purpose) = 0;
     // Counts a wrong try; answers the tries so far (0 when there is no code).
     virtual Result<int> CountOtpFailure(std::string_view mobNo, OtpPurpose purpose) = 0;
-    // Deletes the code when it is still the one with this hash; true for the one caller that did.
+    // Uses up the code when it is still the one with this hash; true for the one caller that did.
     virtual Result<bool> TakeOtp(std::string_view mobNo, OtpPurpose purpose, std::string_view codeHash) = 0;
-    virtual Result<void> DeleteOtp(std::string_view mobNo, OtpPurpose purpose) = 0;
+    // Makes the current code unusable (expired, too many tries, not delivered).
+    virtual Result<void> VoidOtp(std::string_view mobNo, OtpPurpose purpose) = 0;
 
     // ---- device-bound sign-in credentials: one per login key and device ----
     virtual Result<void> PutDeviceCredential(const DeviceCredential& credential) = 0;

@@ -130,6 +130,10 @@ struct OtpRecord {
     UnixSeconds ExpiresAt = 0;
     int Attempts = 0;  // wrong codes tried so far
     UnixSeconds CreatedAt = 0;
+    // Codes sent to this number for this purpose since WindowStart, so that asking again and
+    // again cannot buy unlimited guesses.
+    UnixSeconds WindowStart = 0;
+    int IssuedInWindow = 0;
 };
 
 // A sign-in that may be repeated from one device: the hash binds the login key (mobile number

@@ -105,6 +105,18 @@ TEST_F(RpcSignIn, wrong_expired_reused_and_overtried_codes_are_refused_with_a_me
     }
 }
 
+TEST_F(RpcSignIn, a_number_gets_only_so_many_codes_an_hour_so_guesses_stay_limited) {
+    Register("9876543210");
+    ConnectionContext phone;
+    auto ask = [&] { return SendRecord(phone, RPC::GET_OTP, OtpReqModel{"9876543210", "", "", "", std::string("Login")}); };
+    for (int i = 0; i < config_.Otp.MaxPerHour; ++i) ASSERT_TRUE(ask().reply.Status) << i;
+    auto refused = ask();
+    EXPECT_FALSE(refused.reply.Status);
+    EXPECT_EQ(Message(refused), "Too many OTP requests! Please try again in an hour.");
+    now_ += 3600;
+    EXPECT_TRUE(ask().reply.Status);
+}
+
 TEST_F(RpcSignIn, codes_go_to_the_dev_otp_folder_only_in_development_mode) {
     auto spy = std::make_unique<GatewaySpy>();
     GatewaySpy* gateway = spy.get();
@@ -223,6 +235,27 @@ TEST_F(RpcSignIn, retrieve_pin_sends_a_new_pin_to_the_phone_and_returns_none) {
     ConnectionContext restart;
     auto login = SendRecord(restart, RPC::LOGIN_USER, LoginReqModel{reply->MobNo, "", reply->Pin, "dev-A", ""});
     EXPECT_TRUE(login.reply.Status) << Message(login);
+}
+
+}  // namespace
+}  // namespace ludo::server::test
+
+namespace ludo::server::test {
+namespace {
+
+TEST_F(RpcSignIn, a_closed_account_is_signed_out_by_its_profile_reply_and_cannot_sign_in) {
+    Player asha = Register("9876543210");
+    ASSERT_TRUE(storage_->SetUserActive(asha.userId(), false).ok());
+    auto profile = SendMap(asha.ctx, RPC::GET_PROFILE, {{"UserId", asha.userId()}});
+    ASSERT_TRUE(profile.reply.Status);  // the client reads IsActive from a successful reply
+    EXPECT_EQ(profile.reply.Data["IsActive"], false);
+    EXPECT_FALSE(Message(profile).empty());
+    EXPECT_FALSE(asha.ctx.IsSignedIn());
+
+    ConnectionContext phone;
+    auto otp = SendRecord(phone, RPC::GET_OTP, OtpReqModel{"9876543210", "", "", "", std::string("Login")});
+    EXPECT_FALSE(otp.reply.Status);
+    EXPECT_EQ(Message(otp), "Your account is inactive! Please contact support.");
 }
 
 }  // namespace
