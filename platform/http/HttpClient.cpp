@@ -242,9 +242,13 @@ struct HttpClient::Impl {
             curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
             curl_easy_setopt(e, CURLOPT_XFERINFODATA, r.get());
         }
-        // No "Expect: 100-continue" round trip before a body.
-        r->headers = curl_slist_append(r->headers, "Expect:");
-        for (const auto& [k, v] : r->options.headers) r->headers = curl_slist_append(r->headers, (k + ": " + v).c_str());
+        // No "Expect: 100-continue" round trip before a body, unless the caller asks for one.
+        bool expectGiven = false;
+        for (const auto& [k, v] : r->options.headers) {
+            r->headers = curl_slist_append(r->headers, (k + ": " + v).c_str());
+            expectGiven |= k.size() == 6 && curl_strnequal(k.c_str(), "Expect", 6);
+        }
+        if (!expectGiven) r->headers = curl_slist_append(r->headers, "Expect:");
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
 
         switch (r->kind) {

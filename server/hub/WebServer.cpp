@@ -43,6 +43,23 @@ private:
         parser_->body_limit(server_.options.maxBodyBytes);
         parser_->header_limit(kHeaderLimit);
         stream_.expires_after(Seconds(server_.options.httpReadTimeoutSeconds));
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
+    }
+
+    // A client that asks "Expect: 100-continue" waits for this before it sends a large body.
+    void OnHeader(beast::error_code ec) {
+        if (ec || server_.stopping) return OnRead(ec);
+        auto expect = parser_->get()[http::field::expect];
+        if (!EqualsIgnoreCase(std::string_view(expect.data(), expect.size()), "100-continue")) return ReadBody();
+        auto res = std::make_shared<http::response<http::empty_body>>(http::status::continue_, parser_->get().version());
+        http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code e, size_t) {
+            if (e) return self->OnRead(e);
+            self->ReadBody();
+        });
+    }
+
+    void ReadBody() {
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
     }

@@ -184,3 +184,31 @@ TEST_F(HubServerRaw, ARepeatedConnectForALiveConnectionReplacesItsSocket) {
 
 }  // namespace
 }  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+TEST_F(HubServerRaw, APeerThatStopsAnsweringIsDroppedWhileAQuietClientThatAnswersPingsStays) {
+    auto o = FastOptions();
+    o.keepAliveSeconds = 0.1;
+    o.disconnectTimeoutSeconds = 0.5;  // idle window max(0.5, 4 x 0.1) = 0.5 s
+    o.disconnectThresholdSeconds = 0.1;
+    StartServer(o);
+    ClientSpy spy;
+    auto quiet = MakeClient(Url(), spy);  // reads (and so answers pings) but never sends
+    ASSERT_TRUE(Connect(*quiet, spy));
+
+    RawSession s = RawNegotiate(port_);
+    RawSocket silent;  // opens, starts, then never reads again: no pong goes back
+    ASSERT_EQ(silent.Open(port_, "/signalr/connect?" + RawQuery(s)), 101);
+    ASSERT_EQ(RawRequest(port_, "GET", "/signalr/start?" + RawQuery(s)).status, 200);
+
+    ASSERT_TRUE(RunUntil([&] { return host_->Saw("disconnected-timeout"); }));
+    EXPECT_EQ(host_->LastId(), s.connectionId);
+    RunFor(1.0);  // two more idle windows
+    EXPECT_EQ(quiet->GetState(), HubState::Connected);
+    EXPECT_EQ(spy.reconnecting, 0);
+}
+
+}  // namespace
+}  // namespace ludo::testing
