@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Cell.h"
 #include "game/DiceValues.h"
 #include "game/GameScreen.h"
 #include "game/HeadlessMatch.h"
