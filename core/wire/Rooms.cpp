@@ -6,57 +6,57 @@
 namespace ludo {
 namespace {
 
-std::string MethodText(Methods method) { return std::to_string(static_cast<int>(method)); }
+std::string RoomMethodText(Methods method) { return std::to_string(static_cast<int>(method)); }
 
-std::string Key(std::string_view key) { return std::string(key); }
+std::string RoomKey(std::string_view key) { return std::string(key); }
 
 }  // namespace
 
 RoomRequest JoinRandomRoomRequest(std::string lobbyName, std::string pluginName, const RoomOptions& options,
                                   bool isPublicRoom) {
-    return {{Key(NetworkConstent::Lobby), std::move(lobbyName)},
-            {Key(NetworkConstent::RoomName), std::nullopt},
-            {Key(NetworkConstent::PluginName), std::move(pluginName)},
-            {Key(NetworkConstent::IsPublicRoom), BoolText(isPublicRoom)},
-            {Key(NetworkConstent::RoomOption), json::ToJsonText(options)},
-            {Key(NetworkConstent::Method), MethodText(Methods::JoinRandomRoom)}};
+    return {{RoomKey(NetworkConstent::Lobby), std::move(lobbyName)},
+            {RoomKey(NetworkConstent::RoomName), std::nullopt},
+            {RoomKey(NetworkConstent::PluginName), std::move(pluginName)},
+            {RoomKey(NetworkConstent::IsPublicRoom), BoolText(isPublicRoom)},
+            {RoomKey(NetworkConstent::RoomOption), json::ToJsonText(options)},
+            {RoomKey(NetworkConstent::Method), RoomMethodText(Methods::JoinRandomRoom)}};
 }
 
 RoomRequest JoinOrCreateRoomRequest(std::string lobbyName, std::string roomName, std::string pluginName,
                                     const RoomOptions& options, bool isPublicRoom) {
-    return {{Key(NetworkConstent::Lobby), std::move(lobbyName)},
-            {Key(NetworkConstent::RoomName), std::move(roomName)},
-            {Key(NetworkConstent::PluginName), std::move(pluginName)},
-            {Key(NetworkConstent::IsPublicRoom), BoolText(isPublicRoom)},
-            {Key(NetworkConstent::RoomOption), json::ToJsonText(options)},
-            {Key(NetworkConstent::Method), MethodText(Methods::JoinOrCreateRoom)}};
+    return {{RoomKey(NetworkConstent::Lobby), std::move(lobbyName)},
+            {RoomKey(NetworkConstent::RoomName), std::move(roomName)},
+            {RoomKey(NetworkConstent::PluginName), std::move(pluginName)},
+            {RoomKey(NetworkConstent::IsPublicRoom), BoolText(isPublicRoom)},
+            {RoomKey(NetworkConstent::RoomOption), json::ToJsonText(options)},
+            {RoomKey(NetworkConstent::Method), RoomMethodText(Methods::JoinOrCreateRoom)}};
 }
 
 RoomRequest JoinRoomRequest(std::string lobbyId, std::string roomId, std::string pluginName, std::string lobbyName,
                             std::string roomName, const RoomOptions& options) {
-    return {{Key(NetworkConstent::Lobby), std::move(lobbyName)},
-            {Key(NetworkConstent::RoomName), std::move(roomName)},
-            {Key(NetworkConstent::LobbyId), std::move(lobbyId)},
-            {Key(NetworkConstent::RoomId), std::move(roomId)},
-            {Key(NetworkConstent::PluginName), std::move(pluginName)},
-            {Key(NetworkConstent::RoomOption), json::ToJsonText(options)},
-            {Key(NetworkConstent::Method), MethodText(Methods::JoinRoom)}};
+    return {{RoomKey(NetworkConstent::Lobby), std::move(lobbyName)},
+            {RoomKey(NetworkConstent::RoomName), std::move(roomName)},
+            {RoomKey(NetworkConstent::LobbyId), std::move(lobbyId)},
+            {RoomKey(NetworkConstent::RoomId), std::move(roomId)},
+            {RoomKey(NetworkConstent::PluginName), std::move(pluginName)},
+            {RoomKey(NetworkConstent::RoomOption), json::ToJsonText(options)},
+            {RoomKey(NetworkConstent::Method), RoomMethodText(Methods::JoinRoom)}};
 }
 
 RoomRequest ReJoinRoomRequest(std::string lobbyId, std::string roomId) {
-    return {{Key(NetworkConstent::LobbyId), std::move(lobbyId)},
-            {Key(NetworkConstent::RoomId), std::move(roomId)},
-            {Key(NetworkConstent::Method), MethodText(Methods::ReJoinRoom)}};
+    return {{RoomKey(NetworkConstent::LobbyId), std::move(lobbyId)},
+            {RoomKey(NetworkConstent::RoomId), std::move(roomId)},
+            {RoomKey(NetworkConstent::Method), RoomMethodText(Methods::ReJoinRoom)}};
 }
 
 RoomRequest SwitchRoomRequest(std::string lobbyId, std::string roomId) {
-    return {{Key(NetworkConstent::LobbyId), std::move(lobbyId)},
-            {Key(NetworkConstent::RoomId), std::move(roomId)},
-            {Key(NetworkConstent::Method), MethodText(Methods::SwitchRoom)}};
+    return {{RoomKey(NetworkConstent::LobbyId), std::move(lobbyId)},
+            {RoomKey(NetworkConstent::RoomId), std::move(roomId)},
+            {RoomKey(NetworkConstent::Method), RoomMethodText(Methods::SwitchRoom)}};
 }
 
 RoomRequest LeaveRoomRequest(std::string lobbyId, std::string roomId) {
-    return {{Key(NetworkConstent::LobbyId), std::move(lobbyId)}, {Key(NetworkConstent::RoomId), std::move(roomId)}};
+    return {{RoomKey(NetworkConstent::LobbyId), std::move(lobbyId)}, {RoomKey(NetworkConstent::RoomId), std::move(roomId)}};
 }
 
 const std::optional<std::string>* FindRoomRequestValue(const RoomRequest& request, std::string_view key) {
