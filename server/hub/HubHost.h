@@ -9,7 +9,7 @@
 //   - Per connection the order is: OnConnected, then any number of OnInvoke / OnReconnected, then
 //     exactly one OnDisconnected (unless the server is stopped first; Stop() calls nothing).
 //     OnConnected comes on the client's "start" request or, for clients that never send one, just
-//     before the first OnInvoke.
+//     before the first OnInvoke. A connection that never got that far ends without callbacks.
 //   - Callbacks must not block: a blocked callback stalls every connection of its IO thread. Post
 //     storage and other waiting work to your own executor and answer later with WebServer::Send.
 //   - WebServer::Send/Abort/DropTransport may be called from any thread, also from inside these
@@ -25,7 +25,7 @@ namespace ludo::server {
 struct InvokeResult {
     enum class Kind { Void, Value, Error };
     Kind kind = Kind::Void;
-    std::string text;  // Value: JSON text of the result; Error: the message sent to the client
+    std::string text;  // Value: JSON text of the result (must be valid JSON); Error: the message sent
 
     static InvokeResult Void() { return {}; }
     static InvokeResult Value(std::string json) { return {Kind::Value, std::move(json)}; }

@@ -43,6 +43,16 @@ class WsSession;
 class ConnectionTable {
 public:
     std::shared_ptr<HubConn> Find(const std::string& id) const;
+    // Calls fn(conn) with the shard locked; false when the id is not live.
+    template <class Fn>
+    bool Visit(const std::string& id, Fn&& fn) const {
+        Shard& s = ShardOf(id);
+        std::lock_guard lock(s.mutex);
+        auto it = s.map.find(id);
+        if (it == s.map.end()) return false;
+        fn(it->second);
+        return true;
+    }
     // Adds `conn` unless the id is present; returns the entry that is in the table afterwards.
     std::shared_ptr<HubConn> Insert(const std::string& id, std::shared_ptr<HubConn> conn);
     void Remove(const std::string& id, const HubConn* expected);
@@ -70,6 +80,7 @@ struct RouteEntry {
 struct WebServer::Impl {
     explicit Impl(ServerOptions o);
 
+    std::weak_ptr<Impl> self;  // for callbacks that may outlive the WebServer
     ServerOptions options;
     signalr::TokenSigner signer;
     std::string hubPath;  // normalised options.hubPath
@@ -101,7 +112,6 @@ struct WebServer::Impl {
     // Sessions waiting for an asynchronous route's reply; kept here so that Stop can release
     // them while their io_context still exists.
     void Park(std::shared_ptr<void> session);
-    bool Unpark(const void* session);
     std::mutex parkedMutex;
     std::unordered_map<const void*, std::shared_ptr<void>> parked;
 

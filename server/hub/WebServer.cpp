@@ -292,22 +292,26 @@ private:
 
     // The reply of an asynchronous route: once, from any thread; a reply that is never given
     // becomes a 500 when the last copy of the callback goes away.
+    // It may come after Stop or after the server is gone: it then does nothing. The parked map's
+    // mutex is held while the session is touched, and Stop holds it while it tears down, so a
+    // reply never posts into (or releases a session of) an io_context being destroyed.
     class ReplyGuard {
     public:
         ReplyGuard(const std::shared_ptr<HttpSession>& session, WebServer::Impl& server)
-            : session_(session), server_(server) {
+            : session_(session), server_(server.self.lock()) {
             server.Park(session);
         }
         ~ReplyGuard() { Send(ProtocolError(500, "The request was not answered.")); }
         void Send(HttpResponse r) {
-            if (done_.exchange(true)) return;
-            auto s = session_.lock();  // first: a live session means a live server
-            if (s && server_.Unpark(s.get())) s->PostReply(std::move(r));
+            if (done_.exchange(true) || !server_) return;
+            std::lock_guard lock(server_->parkedMutex);
+            auto s = session_.lock();
+            if (s && server_->parked.erase(s.get()) > 0) s->PostReply(std::move(r));
         }
 
     private:
         std::weak_ptr<HttpSession> session_;
-        WebServer::Impl& server_;
+        std::shared_ptr<WebServer::Impl> server_;
         std::atomic<bool> done_{false};
     };
 
@@ -340,10 +344,6 @@ void WebServer::Impl::Park(std::shared_ptr<void> session) {
     parked.emplace(key, std::move(session));
 }
 
-bool WebServer::Impl::Unpark(const void* session) {
-    std::lock_guard lock(parkedMutex);
-    return parked.erase(session) > 0;
-}
 
 void WebServer::Impl::DoAccept() {
     acceptor->async_accept(NextContext().get_executor(), [this](beast::error_code ec, Socket socket) {
@@ -365,7 +365,7 @@ void WebServer::Impl::DoAccept() {
 
 // ---- WebServer -------------------------------------------------------------------------------
 
-WebServer::WebServer(ServerOptions options) : impl_(std::make_shared<Impl>(std::move(options))) {}
+WebServer::WebServer(ServerOptions options) : impl_(std::make_shared<Impl>(std::move(options))) { impl_->self = impl_; }
 
 WebServer::~WebServer() { Stop(); }
 
@@ -436,19 +436,15 @@ void WebServer::Stop() {
     for (auto& t : s.threads) t.join();
     s.threads.clear();
 
-    // Single-threaded from here. Close everything, then let the cancelled operations finish
-    // while every io_context still exists: a handler of one context may hold an object whose
-    // socket belongs to another, and must not outlive it.
+    // No IO thread runs from here. Late async-route replies wait on this lock until the end.
+    std::lock_guard parkedLock(s.parkedMutex);
+    // Close everything, then let the cancelled operations finish while every io_context still
+    // exists: a handler of one context may hold an object whose socket belongs to another, and
+    // must not outlive it.
     beast::error_code ec;
     s.acceptor->close(ec);
     for (auto& conn : s.table.TakeAll()) conn->End(false, false);
-    {
-        std::unordered_map<const void*, std::shared_ptr<void>> parked;
-        {
-            std::lock_guard lock(s.parkedMutex);
-            parked.swap(s.parked);
-        }
-    }
+    s.parked.clear();
     for (int round = 0; round < 100; ++round) {
         size_t ran = 0;
         for (auto& c : s.contexts) {
@@ -464,25 +460,31 @@ void WebServer::Stop() {
 
 uint16_t WebServer::Port() const { return impl_->port.load(); }
 
+// These post while the connection's table shard is locked: Stop empties the table before it
+// destroys the io_contexts, so nothing is ever posted into a context that is going away.
 bool WebServer::Send(const std::string& connectionId, std::string_view method, std::string arg) {
-    auto conn = impl_->table.Find(connectionId);
-    if (!conn) return false;
-    net::dispatch(conn->GetExecutor(), [conn, m = std::string(method), a = std::move(arg)] { conn->SendCall(m, a); });
-    return true;
+    std::shared_ptr<HubConn> inlineConn;
+    const bool found = impl_->table.Visit(connectionId, [&](const std::shared_ptr<HubConn>& conn) {
+        if (conn->GetExecutor().running_in_this_thread()) {
+            inlineConn = conn;  // on its own IO thread already: no hop (and no lock held while sending)
+            return;
+        }
+        net::post(conn->GetExecutor(), [conn, m = std::string(method), a = std::move(arg)] { conn->SendCall(m, a); });
+    });
+    if (inlineConn) inlineConn->SendCall(method, arg);
+    return found;
 }
 
 bool WebServer::Abort(const std::string& connectionId) {
-    auto conn = impl_->table.Find(connectionId);
-    if (!conn) return false;
-    net::post(conn->GetExecutor(), [conn] { conn->End(false, true); });
-    return true;
+    return impl_->table.Visit(connectionId, [](const std::shared_ptr<HubConn>& conn) {
+        net::post(conn->GetExecutor(), [conn] { conn->End(false, true); });
+    });
 }
 
 bool WebServer::DropTransport(const std::string& connectionId) {
-    auto conn = impl_->table.Find(connectionId);
-    if (!conn) return false;
-    net::post(conn->GetExecutor(), [conn] { conn->DropTransport(); });
-    return true;
+    return impl_->table.Visit(connectionId, [](const std::shared_ptr<HubConn>& conn) {
+        net::post(conn->GetExecutor(), [conn] { conn->DropTransport(); });
+    });
 }
 
 size_t WebServer::ConnectionCount() const { return impl_->table.Size(); }

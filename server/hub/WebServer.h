@@ -47,7 +47,8 @@ struct ServerOptions {
     double httpReadTimeoutSeconds = 30;      // to read one request, and idle time between requests
 
     std::string tokenSecret;  // HMAC key for connection tokens; empty = random per process
-    std::function<void(std::string_view)> log;  // diagnostics; never receives tokens or bodies
+    // Diagnostics, called from any IO thread (make it thread-safe); never receives tokens or bodies.
+    std::function<void(std::string_view)> log;
 };
 
 class WebServer {

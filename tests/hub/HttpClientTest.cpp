@@ -36,8 +36,12 @@ protected:
     }
     void TearDown() override {
         client_.reset();
-        for (auto& r : held_) r(HttpResponse::Text(200, "late"));
-        held_.clear();
+        std::vector<server::WebServer::Reply> held;
+        {
+            std::lock_guard lock(heldMutex_);
+            held.swap(held_);
+        }
+        for (auto& r : held) r(HttpResponse::Text(200, "late"));
         HubFixture::TearDown();
         fs::remove_all(dir_);
     }
