@@ -12,7 +12,8 @@
 #include "game/GameScreen.h"
 #include "game/HeadlessMatch.h"
 #include "game/LGameController.h"
-#include "platform/screens/Runtime.h"
+#include "platform/time/Engine.h"
+#include "platform/ui/Tree.h"
 
 namespace {
 
@@ -34,11 +35,17 @@ const rules::BoardAsset* Board() {
     return board.get();
 }
 
-std::unique_ptr<HeadlessMatch> FourComputers(Runtime& runtime) {
+// The engine and node tree a headless match runs on (no screen manager, no tweens).
+struct Headless {
+    Engine engine;
+    ui::Tree tree{engine};
+};
+
+std::unique_ptr<HeadlessMatch> FourComputers(Headless& runtime) {
     auto shell = std::make_unique<StoredMatchShell>();
     shell->table = ComputerTable(4);
     shell->players = ComputerSeats(4, shell->profile.UserId, true);
-    return std::make_unique<HeadlessMatch>(runtime, *Board(), std::move(shell));
+    return std::make_unique<HeadlessMatch>(runtime.engine, runtime.tree, *Board(), std::move(shell));
 }
 
 void BM_LocalMatch4(benchmark::State& state) {
@@ -46,7 +53,7 @@ void BM_LocalMatch4(benchmark::State& state) {
         state.SkipWithError("board asset not found");
         return;
     }
-    Runtime runtime;
+    Headless runtime;
     auto match = FourComputers(runtime);
     std::uint64_t seed = 1;
     int64_t frames = 0;
@@ -66,7 +73,7 @@ void BM_LocalMatch4Rebuild(benchmark::State& state) {
         state.SkipWithError("board asset not found");
         return;
     }
-    Runtime runtime;
+    Headless runtime;
     std::uint64_t seed = 1;
     for (auto _ : state) {
         auto match = FourComputers(runtime);

@@ -15,8 +15,14 @@ constexpr double kHalfBand = 0.215;
 
 double Sign(double v) { return v >= 0 ? 1.0 : -1.0; }
 
+// Pawns of one seat share an owner object; their ids are compared only across owners.
+bool SameOwner(const Pawn* a, const Pawn* b) {
+    if (a->Owner && b->Owner) return a->Owner == b->Owner;
+    return a->UserId == b->UserId;
+}
+
 bool LayoutBefore(const Pawn* a, const Pawn* b) {
-    if (a->UserId != b->UserId) return a->UserId < b->UserId;
+    if (!SameOwner(a, b)) return a->UserId < b->UserId;
     return a->SortIndexOnCell < b->SortIndexOnCell;
 }
 }  // namespace
@@ -41,7 +47,7 @@ void Cell::Reset() { PawnList.clear(); }
 void Cell::AddPinToTile(Pawn* pin) {
     if (!pin) return;
     for (Pawn* p : PawnList) {
-        if (p == pin || (p->UserId == pin->UserId && p->id == pin->id)) {
+        if (p == pin || (p->id == pin->id && SameOwner(p, pin))) {
             RemovePinToTile(p);
             break;
         }
@@ -69,13 +75,9 @@ std::vector<Pawn*> Cell::FindInsecurePawns(const std::string& UserId) const {
         const Pawn* p = PawnList[i];
         if (p->UserId == UserId) continue;
         int sameOwner = 0;
-        bool firstOfOwner = true;
-        for (size_t j = 0; j < PawnList.size(); ++j) {
-            if (PawnList[j]->UserId != p->UserId) continue;
-            ++sameOwner;
-            if (j < i) firstOfOwner = false;
-        }
-        if (sameOwner == 1 && firstOfOwner) result.push_back(PawnList[i]);
+        for (size_t j = 0; j < PawnList.size(); ++j)
+            if (SameOwner(PawnList[j], p)) ++sameOwner;
+        if (sameOwner == 1) result.push_back(PawnList[i]);
     }
     return result;
 }

@@ -55,7 +55,7 @@ double DiceController::RollSeconds() const {
 void DiceController::Roll(int DiceNumber, ReportAction OnDiceRolled) {
     if (shell) shell->PlaySound(AUDIO::DICE_ROLL);
     SetTappable(false);
-    CancelInvoke(kRollCall);
+    if (rolling_) StopRoll();  // a new roll replaces one in progress
     rolling_ = true;
     rollValue_ = DiceNumber;
     pendingReport_ = std::move(OnDiceRolled);

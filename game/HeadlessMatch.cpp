@@ -42,7 +42,11 @@ TableInfoModel ComputerTable(int players, PinColor userColor) {
 }
 
 HeadlessMatch::HeadlessMatch(Runtime& runtime, const rules::BoardAsset& board, std::unique_ptr<StoredMatchShell> shell)
-    : runtime_(runtime), shell_(std::move(shell)) {
+    : HeadlessMatch(runtime.engine, runtime.tree, board, std::move(shell)) {}
+
+HeadlessMatch::HeadlessMatch(Engine& engine, ui::Tree& tree, const rules::BoardAsset& board,
+                             std::unique_ptr<StoredMatchShell> shell)
+    : engine_(engine), tree_(tree), shell_(std::move(shell)) {
     detached_ = ui::Node::Create("GameScreen");
     root_ = detached_.get();
     controller_ = BuildGameScreen(*detached_, board, *shell_);
@@ -52,7 +56,7 @@ HeadlessMatch::~HeadlessMatch() {
     if (ui::Node* root = root_.Get()) {
         if (!detached_) {
             root->Destroy();
-            runtime_.engine.Advance(0);  // deletions happen at the end of the frame
+            engine_.Advance(0);  // deletions happen at the end of the frame
         }
     }
 }
@@ -60,8 +64,8 @@ HeadlessMatch::~HeadlessMatch() {
 void HeadlessMatch::Start(std::uint64_t seed, MatchObserver* observer) {
     controller_->SetSeed(seed);
     controller_->SetObserver(observer);
-    startTime_ = runtime_.engine.Time().time;
-    if (detached_) runtime_.tree.Root()->AddChild(std::move(detached_));
+    startTime_ = engine_.Time().time;
+    if (detached_) tree_.Root()->AddChild(std::move(detached_));
 }
 
 void HeadlessMatch::Restart(std::uint64_t seed, MatchObserver* observer) {
@@ -74,13 +78,13 @@ void HeadlessMatch::Restart(std::uint64_t seed, MatchObserver* observer) {
     root->SetActive(false);
     controller_->SetSeed(seed);
     controller_->SetObserver(observer);
-    startTime_ = runtime_.engine.Time().time;
+    startTime_ = engine_.Time().time;
     root->SetActive(true);
 }
 
 bool HeadlessMatch::RunToEnd(double maxSeconds) {
     LGameController* c = controller_;
-    return runtime_.engine.AdvanceUntil([c] { return c->IsMatchOver(); }, maxSeconds);
+    return engine_.AdvanceUntil([c] { return c->IsMatchOver(); }, maxSeconds);
 }
 
 }  // namespace ludo

@@ -44,8 +44,12 @@ TableInfoModel ComputerTable(int players, PinColor userColor = PinColor::red);
 
 class HeadlessMatch {
 public:
-    // Builds the screen under the runtime's tree (not yet attached).
+    // Builds the screen for the runtime's tree (not yet attached).
     HeadlessMatch(Runtime& runtime, const rules::BoardAsset& board, std::unique_ptr<StoredMatchShell> shell);
+    // The same on a bare engine and node tree: a match needs neither screens nor tweens, and a
+    // simulation saves their per-frame cost.
+    HeadlessMatch(Engine& engine, ui::Tree& tree, const rules::BoardAsset& board,
+                  std::unique_ptr<StoredMatchShell> shell);
     ~HeadlessMatch();
     HeadlessMatch(const HeadlessMatch&) = delete;
     HeadlessMatch& operator=(const HeadlessMatch&) = delete;
@@ -64,7 +68,8 @@ public:
     bool RunToEnd(double maxSeconds = 36000);
 
 private:
-    Runtime& runtime_;
+    Engine& engine_;
+    ui::Tree& tree_;
     std::unique_ptr<StoredMatchShell> shell_;
     std::unique_ptr<ui::Node> detached_;
     ui::NodeRef root_;

@@ -45,6 +45,8 @@ public:
     bool IsInYard() const { return position_ == -1; }
     // The scale the picture shows now (it may differ from `Scale` while armed).
     float DisplayedScale() const;
+    // The picture was scaled away from `Scale` (armed, or set by SetDefaultScale) and not reset.
+    bool IsScaleDisplaced() const { return scaleTouched_ && DisplayedScale() != Scale; }
 
     // Arms the pawn: tappable, ring shown, a pulse to 1.08 on the board; a tap calls `onClick`.
     void SetAsEnable(ClickAction onClick);

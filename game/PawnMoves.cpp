@@ -81,7 +81,7 @@ void LGameController::SetMovePawnData(const PawnClickData& data) {
     if (from != -1 && from < static_cast<int>(path->size()) && (*path)[static_cast<size_t>(from)])
         (*path)[static_cast<size_t>(from)]->RemovePinToTile(pawn);
     for (Pawn* other : seat->Pawns)
-        if (other && other != pawn && other->IsOnBoard() && other->DisplayedScale() != other->Scale)
+        if (other && other != pawn && other->IsOnBoard() && other->IsScaleDisplaced())
             other->SetDefaultScale(other->Scale, 0.1);
     MovePawn(seat, pawn, from + 1, to, path);
 }

@@ -81,8 +81,9 @@ std::optional<LTurnModel> LGameController::ManageTurnList(const LTurnModel* last
     auto it = std::find_if(turnPlayerList.begin(), turnPlayerList.end(),
                            [&](const LTurnModel& t) { return SameId(t.UserId, last.UserId); });
     if (it != turnPlayerList.end()) {
-        std::rotate(it, it + 1, turnPlayerList.end());
-        turnPlayerList.back() = last;
+        if (it + 1 != turnPlayerList.end()) std::rotate(it, it + 1, turnPlayerList.end());
+        turnPlayerList.back().IsWin = last.IsWin;  // the only field a turn changes on its entry
+        turnPlayerList.back().DiceNumber = last.DiceNumber;
     } else {
         turnPlayerList.push_back(last);
     }

@@ -24,7 +24,8 @@
 #include "game/LGameController.h"
 #include "game/MatchObserver.h"
 #include "game/MatchTrace.h"
-#include "platform/screens/Runtime.h"
+#include "platform/time/Engine.h"
+#include "platform/ui/Tree.h"
 
 namespace {
 
@@ -171,7 +172,9 @@ int main(int argc, char** argv) {
         trace->WriteBoard(**board, LGameController::GetBoardColorOrder(0));
     }
 
-    Runtime runtime;
+    // A match needs the engine and the node tree only (no screen changes, no tweens).
+    Engine engine;
+    ui::Tree tree{engine};
     SimObserver observer(trace.get());
     long long completed = 0;
     double virtualSeconds = 0;
@@ -182,7 +185,7 @@ int main(int argc, char** argv) {
         auto shell = std::make_unique<StoredMatchShell>();
         shell->table = ComputerTable(options.players);
         shell->players = ComputerSeats(options.players, shell->profile.UserId, true);
-        return std::make_unique<HeadlessMatch>(runtime, **board, std::move(shell));
+        return std::make_unique<HeadlessMatch>(engine, tree, **board, std::move(shell));
     };
     std::unique_ptr<HeadlessMatch> match;
     for (int g = 0; g < options.games; ++g) {
@@ -190,10 +193,10 @@ int main(int argc, char** argv) {
             match.reset();
             match = newMatch();
         }
-        if (trace) trace->BeginGame(g, runtime.engine.Time().time);
+        if (trace) trace->BeginGame(g, engine.Time().time);
         match->Restart(GameSeed(options.seed, g), &observer);
         const bool ended = match->RunToEnd();
-        virtualSeconds += runtime.engine.Time().time - match->StartTime();
+        virtualSeconds += engine.Time().time - match->StartTime();
         const auto& result = match->Controller().Result();
         if (ended && ValidRanks(result, options.players)) {
             ++completed;
@@ -201,7 +204,7 @@ int main(int argc, char** argv) {
                 if (line.Pos >= 0 && line.Pos < 4) ++rankCounts[static_cast<size_t>(line.Pos)][static_cast<size_t>(line.Rank - 1)];
         }
     }
-    const double frames = static_cast<double>(runtime.engine.Time().frameCount);
+    const double frames = static_cast<double>(engine.Time().frameCount);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (traceFile) std::fclose(traceFile);
 
