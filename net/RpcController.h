@@ -11,7 +11,7 @@
 // no request id.
 //
 // The HTTP form posts of the back end live here too (see RpcHttp.cpp): they bypass the hub and
-// the pending list and are awaited by routines of this object.
+// the pending list; their completions arrive on the main thread.
 //
 // A reply that does not parse, or finds an empty slot, is dropped (after its loader is hidden).
 // Main thread only. Warning: callbacks and event listeners run inside RpcResponse; they may
@@ -171,7 +171,7 @@ private:
     void SendPendingRequests();
     // The sign-in completion shared by "loginuser" and "registeruser".
     void CompleteSignIn(const BaseDataModel& reply, bool isLogin);
-    // A form post awaited by a routine; `handle` runs on the main thread with the result.
+    // A form post; `handle` runs on the main thread with the result.
     void PostForm(std::string url, HttpFields fields, std::function<void(const HttpResult&)> handle);
 
     // Reply handlers, one per RPC name.

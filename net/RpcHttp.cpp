@@ -1,25 +1,20 @@
 // The back end's HTTP form posts, sent by RpcController: the start-up check, the device report,
 // the KYC documents and the profile picture. Replies are plain JSON RpcResponseModel records.
-// Each post is awaited by a routine of the controller (so it ends with the controller); nothing
-// is queued or retried, and several posts may run at once.
+// Each post's completion is handled on the main thread when the transfer ends (the HTTP client
+// belongs to the controller, so nothing arrives after it); nothing is queued or retried, and
+// several posts may run at once.
 #include <memory>
 
 #include "core/wire/HttpRecords.h"
 #include "net/RpcController.h"
 #include "net/RpcReply.h"
 #include "platform/device/Device.h"
-#include "platform/time/Routine.h"
 
 namespace ludo {
 
 using namespace rpc_reply;
 
 namespace {
-
-struct PostState {
-    bool done = false;
-    HttpResult result;
-};
 
 Result<RpcResponseModel> ParseResponse(const HttpResult& result) {
     auto reply = json::FromJsonText<RpcResponseModel>(result.body);
@@ -44,15 +39,9 @@ HttpFields ScreenFields() {
 
 void RpcController::PostForm(std::string url, HttpFields fields, std::function<void(const HttpResult&)> handle) {
     if (!http_) return;
-    auto state = std::make_shared<PostState>();
-    http_->PostForm(std::move(url), std::move(fields), [state](const HttpResult& result) {
-        state->result = result;
-        state->done = true;
-    });
-    StartCoroutine([state, handle = std::move(handle)]() -> Routine {
-        co_await WaitUntil([state] { return state->done; });
-        handle(state->result);
-    });
+    // The completion arrives on the main thread through the frame loop's inbox; none arrives
+    // once the client (owned by this controller) is gone.
+    http_->PostForm(std::move(url), std::move(fields), std::move(handle));
 }
 
 void RpcController::CheckForMaintenanceAndUpdateApi(OnApiSuccessMaintenanceAndUpdate success,
