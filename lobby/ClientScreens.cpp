@@ -1,0 +1,76 @@
+#include "lobby/ClientScreens.h"
+
+#include "account/LoginScreen.h"
+#include "account/ScreenWidgets.h"
+#include "app/ApplicationDialogManager.h"
+#include "app/ApplicationManager.h"
+#include "app/AudioManager.h"
+#include "app/Constant.h"
+#include "app/LocalizationManager.h"
+#include "app/UIScaleManager.h"
+#include "lobby/LobbyController.h"
+#include "lobby/LobbyScreen.h"
+#include "lobby/SplashController.h"
+#include "net/RpcController.h"
+#include "net/ServerManager.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/screens/ScreenManager.h"
+
+#ifndef LUDO_LOBBY_ASSETS_DIR
+#define LUDO_LOBBY_ASSETS_DIR "assets"
+#endif
+
+namespace ludo {
+
+namespace dui = dialog_ui;
+
+std::string DefaultAssetsDir() { return LUDO_LOBBY_ASSETS_DIR; }
+
+void BuildSplashScreen(ui::Node& root) {
+    screen_ui::AddBackground(&root, "UI/Backgrounds/splash_bg");
+    dui::AddImage(&root, "ImgLogo", dui::kAppLogo, {860, 602}, {0, 180})->SetRaycastTarget(false);
+    SplashController::Parts parts{};
+    ui::Node* dots = dui::AddNode(&root, "SplahsDots", {600, 80}, {0, -330});
+    for (int i = 0; i < 5; ++i) {
+        ui::Image* dot = dui::AddImage(dots, "SplahsDot", "UI/splash_dot", {48, 48}, {-200.0f + 100.0f * i, 0});
+        dot->SetColor(screen_ui::kGold);
+        dot->SetRaycastTarget(false);
+        parts.splahsDots.push_back(dot->GetNode());
+    }
+    parts.txtAppVersion = dui::AddText(&root, "TxtAppVersion", "", 36, {600, 60}, {0, -860}, screen_ui::kSoftWhite);
+    root.AddBehaviour<SplashController>(parts);
+}
+
+void EnsureLongLivedObjects(const ClientScreenOptions& options) {
+    ScreenManager* screens = ScreenManager::CurrentOrNull();
+    ui::Node* keep = screens ? screens->PersistentRoot() : nullptr;
+    if (!keep) return;
+    const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+    if (!ApplicationManager::Instance) keep->CreateChild("ApplicationManager")->AddBehaviour<ApplicationManager>();
+    if (!UIScaleManager::Instance) keep->CreateChild("UIScaleManager")->AddBehaviour<UIScaleManager>();
+    if (!AudioManager::instance())
+        AudioManager::Create(options.audio ? options.audio : std::make_shared<RecordingAudioOutput>());
+    if (!LocalizationManager::Instance())
+        LocalizationManager::Create({LocalizationManager::EnglishFile(assets)}, LocalizationManager::kEnglish);
+    if (!ApplicationDialogManager::Instance) ApplicationDialogManager::Create();
+    if (!options.withConnection) return;
+    if (!ServerManager::Instance()) keep->CreateChild("ServerManager")->AddBehaviour<ServerManager>(options.settings);
+    if (!RpcController::Instance()) keep->CreateChild("RpcController")->AddBehaviour<RpcController>(options.settings);
+}
+
+Result<void> RegisterClientScreens(ScreenManager& screens, ClientScreenOptions options) {
+    if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
+    LobbyController::AssetsFolder = options.assetsDir;
+    screens.Register(std::string(Constant::SCENE_SPLASH), [options](ui::Node& root) {
+        EnsureLongLivedObjects(options);
+        BuildSplashScreen(root);
+    });
+    screens.Register(std::string(Constant::SCENE_LOGIN), [](ui::Node& root) { BuildLoginScreen(root); });
+    screens.Register(std::string(Constant::SCENE_LOBBY), [](ui::Node& root) { BuildLobbyScreen(root); });
+    if (options.registerGameScreen) return options.registerGameScreen(screens, options.assetsDir);
+    return {};
+}
+
+Result<void> RegisterClientScreens(ScreenManager& screens) { return RegisterClientScreens(screens, {}); }
+
+}  // namespace ludo
