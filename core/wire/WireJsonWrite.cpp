@@ -1,0 +1,111 @@
+// The writer of WireJson: text byte for byte as json::Dump writes it.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <nlohmann/detail/conversions/to_chars.hpp>
+
+#include "core/wire/WireJson.h"
+#include "core/wire/WireJsonText.h"
+
+namespace ludo::wire {
+namespace {
+
+using Json = json::Json;
+using chars::IsPlain;
+
+constexpr char kHex[] = "0123456789abcdef";
+
+}  // namespace
+
+void AppendString(std::string& out, std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = chars::PlainPrefix(s, n);
+    if (i == n) {
+        const std::size_t at = out.size();
+        out.resize(at + n + 2);
+        char* d = out.data() + at;
+        d[0] = '"';
+        std::memcpy(d + 1, text.data(), n);
+        d[n + 1] = '"';
+        return;
+    }
+    // Broken UTF-8 is rare and its replacement rules are subtle: let the tree writer do it.
+    if (!chars::IsUtf8(text.substr(i))) {
+        out += json::Dump(Json(std::string(text)));
+        return;
+    }
+    out += '"';
+    i = 0;
+    while (i < n) {
+        const std::size_t run = i;
+        while (i < n && (IsPlain(s[i]) || s[i] >= 0x80)) ++i;
+        out.append(text.data() + run, i - run);
+        if (i == n) break;
+        const unsigned char c = s[i++];
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default: {
+                const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                out.append(escaped, sizeof escaped);
+            }
+        }
+    }
+    out += '"';
+}
+
+void AppendDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[64];
+    char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, end);
+}
+
+void AppendValue(std::string& out, const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null: out += "null"; return;
+        case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+        case Json::value_t::number_integer: AppendInteger(out, value.get<std::int64_t>()); return;
+        case Json::value_t::number_unsigned: AppendInteger(out, value.get<std::uint64_t>()); return;
+        case Json::value_t::number_float: AppendDouble(out, value.get<double>()); return;
+        case Json::value_t::string: AppendString(out, value.get_ref<const std::string&>()); return;
+        case Json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& item : value) {
+                if (!first) out += ',';
+                first = false;
+                AppendValue(out, item);
+            }
+            out += ']';
+            return;
+        }
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, item] : value.get_ref<const Json::object_t&>()) {
+                if (!first) out += ',';
+                first = false;
+                AppendString(out, key);
+                out += ':';
+                AppendValue(out, item);
+            }
+            out += '}';
+            return;
+        }
+        default: out += json::Dump(value); return;  // binary and discarded values: never on the wire
+    }
+}
+
+
+}  // namespace ludo::wire
