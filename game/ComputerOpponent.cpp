@@ -2,6 +2,8 @@
 // starts; when it reports, the fixed rule chain of core/rules picks the pawn (capture, open on a
 // six, win box, escape a threat, safe square, follow an opponent, most advanced), and the pawn
 // moves through the same OnPawnClick as a person's tap.
+#include <array>
+
 #include "core/rules/ComputerRules.h"
 #include "game/HomePanel.h"
 #include "game/LGameController.h"
@@ -16,12 +18,14 @@ rules::BoardPawns LGameController::ComputerView(const LPlayerController& player)
     if (!rules::IsValidColor(color)) return view;
     for (size_t i = 0; i < player.Pawns.size(); ++i)
         if (player.Pawns[i]) view[static_cast<size_t>(color)][i] = player.Pawns[i]->Position();
-    for (const Pawn* pawn : GameActivePawns) {
-        if (pawn->UserId == player.UserId || !rules::IsValidPawn(pawn->id)) continue;
-        const LPlayerController* owner = pawn->Owner;
-        const int other = owner ? SeatColor(*owner) : -1;
+    // The opponents are the pawns in GameActivePawns; each seat's colour is read once.
+    for (const LPlayerController* seat : GamePlayers) {
+        if (seat == &player || !seat->IsPlayer) continue;
+        const int other = SeatColor(*seat);
         if (!rules::IsValidColor(other) || other == color) continue;
-        view[static_cast<size_t>(other)][static_cast<size_t>(pawn->id)] = pawn->Position();
+        for (const Pawn* pawn : seat->Pawns)
+            if (pawn && pawn->IsActiveOnBoard && rules::IsValidPawn(pawn->id))
+                view[static_cast<size_t>(other)][static_cast<size_t>(pawn->id)] = pawn->Position();
     }
     return view;
 }

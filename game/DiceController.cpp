@@ -88,6 +88,7 @@ void DiceController::RollStep(int frame) {
 }
 
 void DiceController::Reset(bool IsDefaultImage) {
+    if (!IsDefaultImage && diceNumber == 0 && !IsTappable()) return;
     diceNumber = 0;
     SetTappable(false);
     if (IsDefaultImage) ShowFace(0);

@@ -133,8 +133,9 @@ int LGameController::ActivePlayerCount() const {
 
 LPlayerController* LGameController::GetPlayer(const std::string& UserId, int Pos) const {
     if (!UserId.empty()) {
+        if (lastSeat_ && SameId(lastSeat_->UserId, UserId)) return lastSeat_;
         for (LPlayerController* seat : GamePlayers)
-            if (SameId(seat->UserId, UserId)) return seat;
+            if (SameId(seat->UserId, UserId)) return lastSeat_ = seat;
         return nullptr;
     }
     if (Pos < 0) return nullptr;
@@ -237,6 +238,7 @@ void LGameController::ResetMatchState() {
     result_.clear();
     IsTokenSet = false;
     TurnSixCountList.clear();
+    for (Pawn* pawn : Pawns) pawn->IsActiveOnBoard = false;
     GameActivePawns.clear();
     EvenOddCount = 0;
     HandId.clear();
@@ -322,6 +324,7 @@ void LGameController::SetPlayersData(std::vector<LPlayerData> playerDataList) {
     auto mine = std::find_if(playerDataList.begin(), playerDataList.end(),
                              [this](const LPlayerData& d) { return d.UserId == UserProfile.UserId; });
     if (mine != playerDataList.end()) std::rotate(playerDataList.begin(), mine, mine + 1);
+    for (Pawn* pawn : GameActivePawns) pawn->IsActiveOnBoard = false;
     GameActivePawns.clear();
     for (HomePanel* panel : homePanels) panel->ResetPath();
     for (const LPlayerData& data : playerDataList) SetPlayerData(data);

@@ -202,6 +202,7 @@ private:
     std::vector<std::pair<ui::Button*, ListenerId>> listeners_;
     rules::ComputerRule lastComputerRule_ = rules::ComputerRule::None;
     float boardAngle_ = 0;
+    mutable LPlayerController* lastSeat_ = nullptr;  // GetPlayer's last answer
     bool matchOver_ = false;
     bool drawingOrderDirty_ = false;
     bool drawingOrderQueued_ = false;

@@ -37,6 +37,7 @@ public:
     bool IsEnable = false;
     ClickAction OnClick;
     LPlayerController* Owner = nullptr;  // the seat that owns the pawn (non-owning)
+    bool IsActiveOnBoard = false;        // listed in the match's GameActivePawns
 
     int Position() const { return position_; }
     // Stores the path index and writes the position number.

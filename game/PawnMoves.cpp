@@ -177,6 +177,7 @@ void LGameController::ManageActivePawns(Pawn* pawn, bool IsRemove) {
     auto it = std::find(GameActivePawns.begin(), GameActivePawns.end(), pawn);
     if (it != GameActivePawns.end()) GameActivePawns.erase(it);
     if (!IsRemove) GameActivePawns.push_back(pawn);
+    pawn->IsActiveOnBoard = !IsRemove;
 }
 
 namespace {
