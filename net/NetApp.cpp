@@ -1,16 +1,11 @@
 #include "net/NetApp.h"
 
+#include "app/ApplicationDialogManager.h"
 #include "app/ApplicationManager.h"
+#include "app/DialogBuilder.h"
 #include "app/DeviceManager.h"
 #include "platform/screens/ScreenManager.h"
 #include "platform/time/Log.h"
-
-#if __has_include("app/ApplicationDialogManager.h")
-#include "app/ApplicationDialogManager.h"
-#define LUDO_NET_HAS_DIALOG_MANAGER 1
-#else
-#define LUDO_NET_HAS_DIALOG_MANAGER 0
-#endif
 
 namespace ludo::NetApp {
 
@@ -19,7 +14,6 @@ void ShowToast(const std::string& message) {
     else LogLine("toast: " + message);
 }
 
-#if LUDO_NET_HAS_DIALOG_MANAGER
 void ShowLoader(const std::string& message) {
     if (auto* dialogs = ApplicationDialogManager::Instance) dialogs->ShowLoader(message);
 }
@@ -40,22 +34,11 @@ void ShowInfoDialog(const std::string& title, const std::string& message, const 
         return;
     }
     dialogs->ShowInfoDialog(title, message, buttonText, std::move(action),
-                            networkIcon ? ApplicationManager::GetNetworkIcon() : std::string());
+                            networkIcon ? dialog_ui::kNetworkIcon : std::string_view());
 }
 void HideConfirmationDialog() {
     if (auto* dialogs = ApplicationDialogManager::Instance) dialogs->HideConfirmationDialog();
 }
-#else
-void ShowLoader(const std::string& message) { LogLine("loader: " + message); }
-void HideLoader() {}
-void ShowDataLoader() {}
-void HideDataLoader() {}
-void ShowInfoDialog(const std::string& title, const std::string& message, const std::string&, std::function<void()>,
-                    bool) {
-    LogLine("dialog: " + title + ": " + message);
-}
-void HideConfirmationDialog() {}
-#endif
 
 std::string CurrentScreen() {
     auto* screens = ScreenManager::CurrentOrNull();

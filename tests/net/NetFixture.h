@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ApplicationDialogManager.h"
 #include "app/ApplicationManager.h"
+#include "app/DialogControllers.h"
+#include "app/LoaderDialogController.h"
 #include "app/PreferenceManager.h"
 #include "core/crypto/Encrypt.h"
 #include "core/crypto/Keys.h"
@@ -33,12 +36,18 @@ protected:
         Device::SetPersistentDataPath(temp_ / "client");
         PreferenceManager::Open(temp_ / "client");
         backEnd_ = std::make_unique<TestBackEnd>(temp_ / "server");
-        ApplicationManager::ToastPresenter = [this](const std::string& message, bool) { toasts_.push_back(message); };
         previousLog_ = SetLogSink([](std::string_view) {});
         rt_ = std::make_unique<Runtime>();
         for (const char* screen : {"_Splash", "_Login", "_Lobby", "_Game"})
             rt_->screens.Register(screen, [](ui::Node&) {});
         rt_->tree.Root()->CreateChild("ApplicationManager")->AddBehaviour<ApplicationManager>();
+        dialogs_ = ApplicationDialogManager::Create();
+        // Toasts are drawn as usual and recorded, with what the loaders showed at that moment.
+        ApplicationManager::ToastPresenter = [this](const std::string& message, bool autoHide) {
+            toasts_.push_back(message);
+            dataLoaderAtToast_.push_back(dialogs_->DataLoaderDialog()->IsShown());
+            dialogs_->ShowToast(message, autoHide);
+        };
         settings_.ServerAddress = "127.0.0.1:" + std::to_string(backEnd_->Port());
         settings_.ControlPanelAddress = "http://127.0.0.1:" + std::to_string(backEnd_->Port());
     }
@@ -94,7 +103,14 @@ protected:
         return reply;
     }
 
+    bool LoaderShows(const std::string& message) const {
+        auto* loader = dialogs_->LoaderDialog();
+        return loader->IsShown() && loader->TxtLoading()->Content() == message;
+    }
+
     TempFolder temp_;
+    ApplicationDialogManager* dialogs_ = nullptr;
+    std::vector<bool> dataLoaderAtToast_;
     std::unique_ptr<TestBackEnd> backEnd_;
     std::unique_ptr<Runtime> rt_;
     ClientSettings settings_;
