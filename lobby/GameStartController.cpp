@@ -5,25 +5,21 @@
 
 namespace ludo {
 
-namespace {
-namespace dui = dialog_ui;
-}  // namespace
-
 GameStartController* GameStartController::Build(ui::Node* panel) {
     using ingame::InGamePictures;
-    ui::Node* shade = dui::AddShade(panel, "ImgShade", ui::Color{0, 0, 0, 0.35f})->GetNode();
+    ui::Node* shade = dialog_ui::AddShade(panel, "ImgShade", ui::Color{0, 0, 0, 0.35f})->GetNode();
     shade->GetBehaviour<ui::Image>()->SetRaycastTarget(false);  // the board stays visible, not blocked
-    ui::Node* marks = dui::AddNode(panel, "Marks", {1080, 1920});
-    ui::Node* gameStart = dui::AddNode(marks, "GamePositionStart", {10, 10}, {-760, 130});
-    ui::Node* gameEnd = dui::AddNode(marks, "GamePositionEnd", {10, 10}, {0, 130});
-    ui::Node* startStart = dui::AddNode(marks, "StartPositionStart", {10, 10}, {760, -40});
-    ui::Node* startEnd = dui::AddNode(marks, "StartPositionEnd", {10, 10}, {0, -40});
+    ui::Node* marks = dialog_ui::AddNode(panel, "Marks", {1080, 1920});
+    ui::Node* gameStart = dialog_ui::AddNode(marks, "GamePositionStart", {10, 10}, {-760, 130});
+    ui::Node* gameEnd = dialog_ui::AddNode(marks, "GamePositionEnd", {10, 10}, {0, 130});
+    ui::Node* startStart = dialog_ui::AddNode(marks, "StartPositionStart", {10, 10}, {760, -40});
+    ui::Node* startEnd = dialog_ui::AddNode(marks, "StartPositionEnd", {10, 10}, {0, -40});
 
-    ui::Image* count = dui::AddImage(panel, "TimerCount", std::string(InGamePictures::CountPrefix) + "3", {360, 360});
+    ui::Image* count = dialog_ui::AddImage(panel, "TimerCount", std::string(InGamePictures::CountPrefix) + "3", {360, 360});
     count->SetRaycastTarget(false);
-    ui::Image* game = dui::AddImage(panel, "Game", InGamePictures::WordGame, {540, 195}, gameStart->AnchoredPosition());
+    ui::Image* game = dialog_ui::AddImage(panel, "Game", InGamePictures::WordGame, {540, 195}, gameStart->AnchoredPosition());
     ui::Image* start =
-        dui::AddImage(panel, "Start", InGamePictures::WordStart, {630, 195}, startStart->AnchoredPosition());
+        dialog_ui::AddImage(panel, "Start", InGamePictures::WordStart, {630, 195}, startStart->AnchoredPosition());
     for (ui::Image* word : {game, start}) {
         word->SetRaycastTarget(false);
         word->SetAlpha(0);
