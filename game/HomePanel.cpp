@@ -47,7 +47,7 @@ void HomePanel::SetNameRotation(float angle) {
 }
 
 void HomePanel::SetBlink(bool IsEnable) {
-    if (!IsEnable && !blinking_ && (!ImgBlink || ImgBlink->Alpha() == 0)) return;
+    if (!IsEnable && !blinking_) return;  // not blinking: the background is already clear
     blinking_ = IsEnable;
     if (!ImgBlink) return;
     Motion::Stop(ImgBlink->GetNode());

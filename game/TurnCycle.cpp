@@ -81,9 +81,12 @@ std::optional<LTurnModel> LGameController::ManageTurnList(const LTurnModel* last
     auto it = std::find_if(turnPlayerList.begin(), turnPlayerList.end(),
                            [&](const LTurnModel& t) { return SameId(t.UserId, last.UserId); });
     if (it != turnPlayerList.end()) {
-        if (it + 1 != turnPlayerList.end()) std::rotate(it, it + 1, turnPlayerList.end());
-        turnPlayerList.back().IsWin = last.IsWin;  // the only field a turn changes on its entry
-        turnPlayerList.back().DiceNumber = last.DiceNumber;
+        // To the end of the order, by moves (a rotation by swaps costs three times as much).
+        LTurnModel moved = std::move(*it);
+        for (auto next = it + 1; next != turnPlayerList.end(); ++it, ++next) *it = std::move(*next);
+        moved.IsWin = last.IsWin;  // the fields a turn changes on its entry
+        moved.DiceNumber = last.DiceNumber;
+        turnPlayerList.back() = std::move(moved);
     } else {
         turnPlayerList.push_back(last);
     }
