@@ -187,6 +187,19 @@ TEST_F(HttpClientLoopback, TheRouteTableAnswersWrongMethodsUnknownPathsAndAsyncR
     EXPECT_EQ(r.body, R"({"from":"another thread"})");
 }
 
+TEST_F(HttpClientLoopback, ABodyOverTheServerLimitIsRefusedWith413) {
+    server::ServerOptions o;
+    o.maxBodyBytes = 1000;
+    server::WebServer small(o);
+    small.Route("POST", "/form", [](const HttpRequest&) { return HttpResponse::Text(200, "taken"); });
+    const uint16_t port = small.Start().value_or(0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/form";
+    HttpResult big = Await([&](auto done) { client_->PostForm(url, {{"blob", std::string(5000, 'x')}}, done); });
+    EXPECT_EQ(big.status, 413);
+    HttpResult fits = Await([&](auto done) { client_->PostForm(url, {{"blob", std::string(500, 'x')}}, done); });
+    EXPECT_EQ(fits.status, 200);
+}
+
 TEST_F(HttpClientLoopback, NoCompletionRunsAfterTheClientIsGone) {
     bool called = false;
     client_->Get(Http("/never"), [&](const HttpResult&) { called = true; });
