@@ -1,0 +1,404 @@
+// ServerApp: start-up and shut-down, the hub host's routing, and the per-connection queues.
+#include <utility>  // before Asio: Boost 1.74 needs it under C++20 (see STACK.md)
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include "core/crypto/Random.h"
+#include "core/wire/Constants.h"
+#include "core/wire/Envelope.h"
+#include "core/wire/GameRecords.h"
+#include "server/ServerApp.h"
+#include "server/http/HttpApi.h"
+#include "server/hub/WebServer.h"
+#include "server/rooms/RoomService.h"
+#include "server/rpc/OtpSender.h"
+#include "server/rpc/RpcService.h"
+#include "server/storage/SqliteStorage.h"
+
+namespace ludo::server {
+
+namespace asio = boost::asio;
+
+namespace {
+
+using WorkerStrand = asio::strand<asio::thread_pool::executor_type>;
+
+// The hub methods a client may call.
+enum class HubCall { RequestEvent, PublicBroadcast, ConnectUser, JoinRoom, ReJoinRoom, LeaveRoom, Unknown };
+
+HubCall Classify(const std::string& method) {
+    if (EqualsIgnoreCase(method, NetworkConstent::OnRequestEvent)) return HubCall::RequestEvent;
+    if (EqualsIgnoreCase(method, NetworkConstent::PublicBroadcast)) return HubCall::PublicBroadcast;
+    if (EqualsIgnoreCase(method, NetworkConstent::ConnectUser)) return HubCall::ConnectUser;
+    if (EqualsIgnoreCase(method, NetworkConstent::JoinRoom)) return HubCall::JoinRoom;
+    if (EqualsIgnoreCase(method, NetworkConstent::RejoinRoom)) return HubCall::ReJoinRoom;
+    if (EqualsIgnoreCase(method, NetworkConstent::LeaveRoom)) return HubCall::LeaveRoom;
+    return HubCall::Unknown;
+}
+
+void StderrLine(std::string_view text) {
+    char stamp[32];
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    // One fprintf per line: stdio locks the stream, so lines of different threads never mix.
+    std::fprintf(stderr, "%s %.*s\n", stamp, static_cast<int>(text.size()), text.data());
+}
+
+// At most `perSecond` lines a second of one kind, so a flood of bad frames cannot flood the log.
+class LogLimiter {
+public:
+    explicit LogLimiter(int perSecond) : perSecond_(perSecond) {}
+    bool Allow() {
+        const auto second = std::chrono::duration_cast<std::chrono::seconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
+        std::lock_guard lock(mutex_);
+        if (second != second_) {
+            second_ = second;
+            count_ = 0;
+        }
+        return ++count_ <= perSecond_;
+    }
+
+private:
+    std::mutex mutex_;
+    long long second_ = 0;
+    int count_ = 0;
+    const int perSecond_;
+};
+
+// One hub connection as the application sees it; its calls run in order on `strand`.
+struct Connection {
+    Connection(std::string id, asio::thread_pool& pool) : id(std::move(id)), strand(asio::make_strand(pool)) {}
+    const std::string id;
+    WorkerStrand strand;
+    ConnectionContext ctx;  // on the strand only
+};
+
+}  // namespace
+
+struct ServerApp::Impl {
+    Impl(ServerConfig c, ServerAppOptions o) : config(std::move(c)), options(std::move(o)) {
+        if (!options.log) options.log = StderrLine;
+        if (!options.plugins) options.plugins = std::make_shared<RoomPluginRegistry>();
+    }
+
+    ServerConfig config;
+    ServerAppOptions options;
+    std::optional<Cipher> cipher;
+    std::unique_ptr<Storage> storage;
+    std::unique_ptr<OtpSender> otp;
+    std::unique_ptr<RpcService> rpc;
+    std::unique_ptr<RoomService> rooms;
+    std::unique_ptr<WebServer> web;
+    std::optional<asio::thread_pool> pool;
+    std::optional<WorkerStrand> seatWriter;  // current-game writes, in seat order
+    LogLimiter refusals{20};
+    bool started = false;
+
+    // Connections by id, sharded so the IO threads rarely meet on one lock.
+    static constexpr size_t kShards = 32;
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, std::shared_ptr<Connection>> map;
+    };
+    std::array<Shard, kShards> shards;
+    Shard& ShardOf(const std::string& id) { return shards[std::hash<std::string>{}(id) % kShards]; }
+
+    // Signed-in users with live connections (the KYC post checks it).
+    mutable std::mutex onlineMutex;
+    std::unordered_map<std::string, int> online;
+
+    void Log(std::string_view text) const { options.log(text); }
+
+    void Refused(const std::string& connectionId, std::string_view what) {
+        if (refusals.Allow()) Log("hub: refused " + std::string(what) + " on connection " + connectionId);
+    }
+
+    std::shared_ptr<Connection> Get(const std::string& id, bool create) {
+        Shard& s = ShardOf(id);
+        std::lock_guard lock(s.mutex);
+        auto it = s.map.find(id);
+        if (it != s.map.end()) return it->second;
+        if (!create) return nullptr;
+        auto conn = std::make_shared<Connection>(id, *pool);
+        s.map.emplace(id, conn);
+        return conn;
+    }
+
+    std::shared_ptr<Connection> Take(const std::string& id) {
+        Shard& s = ShardOf(id);
+        std::lock_guard lock(s.mutex);
+        auto it = s.map.find(id);
+        if (it == s.map.end()) return nullptr;
+        auto conn = std::move(it->second);
+        s.map.erase(it);
+        return conn;
+    }
+
+    void MarkOnline(const std::string& before, const std::string& after) {
+        if (before == after) return;
+        std::lock_guard lock(onlineMutex);
+        if (!before.empty())
+            if (auto it = online.find(before); it != online.end() && --it->second <= 0) online.erase(it);
+        if (!after.empty()) ++online[after];
+    }
+
+    void SendEnvelope(const std::string& connectionId, const BaseDataModel& envelope) {
+        web->Send(connectionId, HubClientMethod::EventResponse, EncodeEnvelope(envelope, *cipher));
+    }
+
+    // On the connection's strand.
+    void RunRpc(Connection& conn, const ReceivedEnvelope& received) {
+        const std::string before = conn.ctx.userId;
+        try {
+            RpcOutcome out = rpc->Handle(conn.ctx, received.ToBaseDataModel());
+            SendEnvelope(conn.id, out.reply);
+            for (const auto& push : out.pushes) SendEnvelope(conn.id, push);
+        } catch (const std::exception& e) {
+            Log("rpc: '" + received.Method.substr(0, 40) + "' failed: " + e.what());
+        }
+        if (conn.ctx.userId != before) {
+            MarkOnline(before, conn.ctx.userId);
+            // Signed out, or in as someone else: the rooms stop taking this connection as the old user.
+            if (!before.empty()) rooms->ConnectionEnded(conn.id);
+        }
+    }
+
+    void SeatChanged(const std::string& userId, const Room* room) {
+        std::optional<CurrentGameRecord> game;
+        if (room) {
+            CurrentGameRecord g;
+            g.RoomName = room->RoomName;
+            g.LobbyId = room->LobbyId;
+            g.RoomId = room->RoomId;
+            g.LobbyName = room->LobbyName;
+            g.GameMode = std::string(json::EnumName(room->Mode));
+            g.MaxPlayer = room->MaxPlayers;
+            if (const std::string* table = FindText(room->CustomRoomProperties, "TableInfo")) {
+                if (auto t = json::FromJsonText<TableInfoModel>(*table)) {
+                    g.IsSearchingEnable = t->IsSearchingEnable;
+                    g.Bet = PaiseFromRupees(t->BetAmount).value_or(0);
+                }
+            }
+            g.UpdatedAt = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+            game = std::move(g);
+        }
+        asio::post(*seatWriter, [this, userId, game = std::move(game)] {
+            auto done = game ? storage->SetCurrentGame(userId, *game) : storage->ClearCurrentGame(userId);
+            if (!done) Log("rooms: the current game was not stored: " + done.error());
+        });
+    }
+};
+
+ServerApp::ServerApp(ServerConfig config, ServerAppOptions options)
+    : impl_(std::make_unique<Impl>(std::move(config), std::move(options))) {}
+
+ServerApp::~ServerApp() { Stop(); }
+
+Result<uint16_t> ServerApp::Start() {
+    Impl& s = *impl_;
+    if (s.started) return MakeError("the server is already running");
+    auto cipher = Cipher::Create(s.config.Aes.key);
+    if (!cipher) return MakeError("the AES key: " + cipher.error());
+    s.cipher = std::move(*cipher);
+    if (s.config.Aes.source == AesKeySource::DevelopmentDefault)
+        s.Log("server: WARNING: running on the development AES key; set LUDO_AES_KEY for anything but development");
+
+    std::error_code ec;
+    const std::filesystem::path dataDir = s.config.DataDir;
+    const bool fresh = !std::filesystem::exists(dataDir, ec);
+    std::filesystem::create_directories(dataDir / "uploads", ec);
+    if (ec) return MakeError("cannot create the data folder " + dataDir.string() + ": " + ec.message());
+    if (fresh)
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    auto storage = SqliteStorage::Open(dataDir.string(), MakeSeedData(s.config));
+    if (!storage) return MakeError("cannot open the database: " + storage.error());
+    s.storage = std::move(*storage);
+
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const int workers = s.options.workerThreads > 0 ? s.options.workerThreads : std::max(2u, hardware / 2);
+    s.pool.emplace(workers);
+    s.seatWriter.emplace(asio::make_strand(*s.pool));
+
+    s.otp = s.options.otpSender ? std::move(s.options.otpSender)
+                                : MakeOtpSender(s.config, [&s](std::string_view line) { s.Log(line); });
+
+    RoomServiceOptions roomOptions;
+    roomOptions.registry.log = [&s](std::string_view line) {
+        if (s.refusals.Allow()) s.Log(line);
+    };
+    roomOptions.registry.onSeatChanged = [&s](const std::string& userId, const Room* room) { s.SeatChanged(userId, room); };
+    // The logic thread encrypts each distinct text once: a relay to four seats is one AES pass.
+    roomOptions.sink = [&s, lastPlain = std::string(), lastCipher = std::string()](const RoomMessage& m) mutable {
+        if (m.json != lastPlain) {
+            lastPlain = m.json;
+            lastCipher = s.cipher->Encrypt(m.json);
+        }
+        s.web->Send(m.connectionId, m.method, lastCipher);
+    };
+    s.rooms = std::make_unique<RoomService>(*s.options.plugins, std::move(roomOptions));
+
+    RpcServiceOptions rpcOptions;
+    rpcOptions.log = [&s](std::string_view line) { s.Log("rpc: " + std::string(line)); };
+    rpcOptions.presence = s.rooms.get();
+    s.rpc = std::make_unique<RpcService>(*s.storage, s.config, *s.otp, std::move(rpcOptions));
+
+    ServerOptions web;
+    web.address = s.config.ListenAddress;
+    web.port = static_cast<uint16_t>(s.config.Port);
+    web.threads = s.options.ioThreads;
+    web.log = [&s](std::string_view line) { s.Log(line); };
+    s.web = std::make_unique<WebServer>(std::move(web));
+
+    HttpApiEnv http;
+    http.config = &s.config;
+    http.storage = s.storage.get();
+    http.dataDir = dataDir;
+    http.post = [&s](std::function<void()> work) { asio::post(*s.pool, std::move(work)); };
+    http.isSignedInOnline = [this](std::string_view userId) { return IsSignedInOnline(userId); };
+    http.log = [&s](std::string_view line) { s.Log(line); };
+    RegisterHttpApi(*s.web, std::move(http));
+
+    s.rooms->Start();
+    s.web->SetHubHost(this);
+    auto port = s.web->Start();
+    if (!port) {
+        s.rooms->Stop();
+        s.pool->join();
+        return Error{port.error()};
+    }
+    s.started = true;
+    return *port;
+}
+
+void ServerApp::Stop() {
+    Impl& s = *impl_;
+    if (!s.started) return;
+    s.started = false;
+    s.web->Stop();    // no hub or route callback after this
+    s.rooms->Stop();  // room calls still queued on the workers are dropped from here on
+    s.pool->join();   // queued RPCs and seat writes finish against a live store
+    s.rooms.reset();
+    s.rpc.reset();
+    s.storage.reset();
+}
+
+uint16_t ServerApp::Port() const { return impl_->web ? impl_->web->Port() : 0; }
+const ServerConfig& ServerApp::Config() const { return impl_->config; }
+const Cipher& ServerApp::GetCipher() const { return *impl_->cipher; }
+Storage& ServerApp::GetStorage() { return *impl_->storage; }
+RoomService& ServerApp::Rooms() { return *impl_->rooms; }
+
+bool ServerApp::IsSignedInOnline(std::string_view userId) const {
+    std::lock_guard lock(impl_->onlineMutex);
+    return impl_->online.count(std::string(userId)) > 0;
+}
+
+Result<uint16_t> ServerApp::FindFreePort(const std::string& address) {
+    boost::system::error_code ec;
+    auto ip = asio::ip::make_address(address, ec);
+    if (ec) return MakeError("bad listen address '" + address + "'");
+    asio::io_context context;
+    asio::ip::tcp::acceptor probe(context);
+    probe.open(asio::ip::tcp::endpoint(ip, 0).protocol(), ec);
+    if (!ec) probe.bind(asio::ip::tcp::endpoint(ip, 0), ec);
+    if (ec) return MakeError("no free port on " + address + ": " + ec.message());
+    return probe.local_endpoint().port();
+}
+
+// ---- HubHost ---------------------------------------------------------------------------------
+
+void ServerApp::OnConnected(const std::string& connectionId) { impl_->Get(connectionId, true); }
+
+void ServerApp::OnDisconnected(const std::string& connectionId, bool) {
+    auto conn = impl_->Take(connectionId);
+    if (!conn) return;
+    Impl* s = impl_.get();
+    asio::post(conn->strand, [s, conn] {
+        s->MarkOnline(conn->ctx.userId, "");
+        s->rooms->ConnectionEnded(conn->id);
+    });
+}
+
+InvokeResult ServerApp::OnInvoke(const std::string& connectionId, const std::string& method,
+                                 std::vector<std::string> args) {
+    Impl& s = *impl_;
+    const HubCall call = Classify(method);
+    if (call == HubCall::Unknown) {
+        s.Refused(connectionId, "an unknown hub method");
+        return InvokeResult::Failure("'" + method.substr(0, 40) + "' method could not be resolved.");
+    }
+    if (args.size() != 1) {
+        s.Refused(connectionId, "a hub call without its one argument");
+        return InvokeResult::Failure("The call takes exactly one argument.");
+    }
+    const std::string& arg = args[0];
+    auto conn = s.Get(connectionId, true);
+    Impl* self = &s;
+    switch (call) {
+        case HubCall::RequestEvent: {
+            auto envelope = ReceiveEnvelope(arg, *s.cipher);
+            if (!envelope) break;
+            if (envelope->Type == RequestType::RPC) {
+                asio::post(conn->strand, [self, conn, e = std::move(*envelope)] { self->RunRpc(*conn, e); });
+            } else {
+                asio::post(conn->strand, [self, conn, e = std::move(*envelope)]() mutable {
+                    self->rooms->HandleEvent(conn->id, std::move(e));
+                });
+            }
+            return InvokeResult::Void();
+        }
+        case HubCall::PublicBroadcast: {
+            auto broadcast = ReceiveBroadcast(arg, *s.cipher);
+            if (!broadcast) break;
+            asio::post(conn->strand, [self, conn, b = std::move(*broadcast)]() mutable {
+                self->rooms->HandleBroadcast(conn->id, std::move(b));
+            });
+            return InvokeResult::Void();
+        }
+        case HubCall::ConnectUser: {
+            auto actor = DecodeRecord<Actor>(arg, s.cipher.value());
+            if (!actor) break;
+            asio::post(conn->strand, [self, conn, a = std::move(*actor)]() mutable {
+                self->rooms->ConnectUser(conn->id, conn->ctx.userId, std::move(a));
+            });
+            return InvokeResult::Void();
+        }
+        case HubCall::JoinRoom:
+        case HubCall::ReJoinRoom:
+        case HubCall::LeaveRoom: {
+            auto request = DecodeRecord<RoomRequest>(arg, s.cipher.value());
+            if (!request) break;
+            const RoomHubMethod room = call == HubCall::JoinRoom     ? RoomHubMethod::JoinRoom
+                                       : call == HubCall::ReJoinRoom ? RoomHubMethod::ReJoinRoom
+                                                                     : RoomHubMethod::LeaveRoom;
+            asio::post(conn->strand, [self, conn, room, q = std::move(*request)]() mutable {
+                self->rooms->HandleRequest(conn->id, room, std::move(q));
+            });
+            return InvokeResult::Void();
+        }
+        case HubCall::Unknown: break;
+    }
+    s.Refused(connectionId, "an argument that does not decrypt or parse (" + method.substr(0, 40) + ")");
+    return InvokeResult::Failure("The request could not be read.");
+}
+
+}  // namespace ludo::server

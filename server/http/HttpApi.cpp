@@ -1,0 +1,242 @@
+// HttpApi: the start-up check, the device report, the KYC and picture uploads and the pictures
+// (pages in Pages.cpp).
+#include "server/http/HttpApi.h"
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "core/json/Json.h"
+#include "core/wire/HttpRecords.h"
+#include "core/wire/RpcWalletRecords.h"
+#include "server/ServerConfig.h"
+#include "server/http/HttpPages.h"
+#include "server/http/Uploads.h"
+#include "server/hub/WebServer.h"
+#include "server/storage/Storage.h"
+
+namespace ludo::server {
+
+namespace {
+
+using Env = std::shared_ptr<const HttpApiEnv>;
+
+constexpr size_t kMaxNameChars = 100;
+constexpr size_t kMaxAddressChars = 500;
+constexpr size_t kMaxDeviceText = 256;
+
+HttpResponse Reply(std::string method, bool status, std::string_view message, json::Json data = nullptr) {
+    RpcResponseModel r;
+    r.Method = std::move(method);
+    r.Status = status;
+    r.Message = std::string(message);
+    r.Data = std::move(data);
+    return HttpResponse::Json(json::ToJsonText(r));
+}
+
+std::string Field(const HttpRequest& request, std::string_view name) {
+    const std::string* value = request.Form(name);
+    if (!value) return {};
+    size_t b = 0, e = value->size();
+    while (b < e && std::isspace(static_cast<unsigned char>((*value)[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>((*value)[e - 1]))) --e;
+    return value->substr(b, e - b);
+}
+
+// A user id as the store makes them: decimal digits.
+bool IsUserId(std::string_view text) {
+    if (text.empty() || text.size() > 20) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Plain text without control characters, 1..maxChars bytes of valid-looking input.
+bool IsPlainText(std::string_view text, size_t maxChars) {
+    if (text.empty() || text.size() > maxChars * 4) return false;
+    for (unsigned char c : text)
+        if (c < 0x20 && c != '\n') return false;
+    return true;
+}
+
+std::int64_t Now(const HttpApiEnv& env) {
+    if (env.now) return env.now();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void Log(const HttpApiEnv& env, std::string_view text) {
+    if (env.log) env.log(text);
+}
+
+// ---- start-up and device report --------------------------------------------------------------
+
+HttpResponse Authorize(const HttpApiEnv& env, const HttpRequest&) {
+    // The whole start-up record comes from the configuration; a null MaintenanceModel means none.
+    return Reply("authorize", true, "", json::ToJson(env.config->Startup));
+}
+
+HttpResponse UpdateDeviceInfo(const HttpApiEnv& env, const HttpRequest& request) {
+    for (const char* name : {"UserId", "Installer", "DeviceModel", "DeviceName", "Os", "Width", "Height", "AppVersion"}) {
+        const std::string value = Field(request, name);
+        if (value.size() > kMaxDeviceText) return Reply("update-device-info", false, "Invalid device info!");
+    }
+    return Reply("update-device-info", true, "Device info updated");
+}
+
+// ---- KYC -------------------------------------------------------------------------------------
+
+void SubmitKyc(const HttpApiEnv& env, const HttpRequest& request, const WebServer::Reply& reply) {
+    constexpr const char* kMethod = "Kyc";
+    auto refuse = [&](std::string_view message) { reply(Reply(kMethod, false, message)); };
+    const std::string userId = Field(request, "UserId");
+    if (!IsUserId(userId)) return refuse(http_msg::kUnauthorized);
+    // The form names the user only by id: it counts only while that user is signed in.
+    if (!env.isSignedInOnline || !env.isSignedInOnline(userId)) return refuse(http_msg::kSignInFirst);
+    auto user = env.storage->FindUserById(userId);
+    if (!user) {
+        Log(env, "http: kyc: " + user.error());
+        return refuse(http_msg::kFailed);
+    }
+    if (!*user) return refuse(http_msg::kUnauthorized);
+    // A form that also carries the account Guid must carry the right one.
+    if (const std::string guid = Field(request, "Guid"); !guid.empty() && !json::EqualsIgnoreCase(guid, (*user)->Guid))
+        return refuse(http_msg::kUnauthorized);
+
+    const std::string name = Field(request, "Name");
+    const std::string address = Field(request, "Address");
+    if (!IsPlainText(name, kMaxNameChars) || !IsPlainText(address, kMaxAddressChars))
+        return refuse("Please fill the details!");
+
+    auto existing = env.storage->GetKyc(userId);
+    if (!existing) {
+        Log(env, "http: kyc: " + existing.error());
+        return refuse(http_msg::kFailed);
+    }
+    if (*existing) {
+        const std::string status = ToLower((*existing)->KycStatus);
+        if (status == "approved") return refuse(http_msg::kKycApproved);
+        if (!status.empty() && status != "rejected") return refuse(http_msg::kKycPending);
+    }
+
+    KycModel kyc;
+    kyc.UserId = userId;
+    kyc.Name = name;
+    kyc.Address = address;
+    kyc.KycStatus = "pending";
+    struct Document {
+        const char* field;
+        std::string* url;
+    };
+    const Document documents[] = {{"PanCard", &kyc.PanCard},
+                                  {"AdhaarCardFront", &kyc.AdhaarCardFront},
+                                  {"AdhaarCardBack", &kyc.AdhaarCardBack}};
+    for (const auto& d : documents) {
+        auto bytes = ReadPictureField(request, d.field, env.maxKycPictureBytes);
+        if (!bytes) return refuse(std::string(d.field) + ": " + bytes.error());
+        auto stored = StorePicture(env.dataDir, kKycFolder, *bytes);
+        if (!stored) {
+            Log(env, "http: kyc: " + stored.error());
+            return refuse(http_msg::kFailed);
+        }
+        *d.url = env.config->Contact.BaseUrl + "uploads/kyc/" + *stored;
+    }
+    if (auto saved = env.storage->PutKyc(kyc, Now(env)); !saved) {
+        Log(env, "http: kyc: " + saved.error());
+        return refuse(http_msg::kFailed);
+    }
+    reply(Reply(kMethod, true, http_msg::kKycSubmitted, json::ToJson(kyc)));
+}
+
+// ---- profile picture -------------------------------------------------------------------------
+
+void UploadProfilePic(const HttpApiEnv& env, const HttpRequest& request, const WebServer::Reply& reply) {
+    constexpr const char* kMethod = "UploadProfilePic";
+    auto refuse = [&](std::string_view message) { reply(Reply(kMethod, false, message)); };
+    const std::string userId = Field(request, "UserId");
+    const std::string guid = Field(request, "Guid");
+    if (!IsUserId(userId) || guid.empty()) return refuse(http_msg::kUnauthorized);
+    auto user = env.storage->FindUserById(userId);
+    if (!user) {
+        Log(env, "http: picture: " + user.error());
+        return refuse(http_msg::kFailed);
+    }
+    if (!*user || !json::EqualsIgnoreCase(guid, (*user)->Guid)) {
+        Log(env, "http: refused a picture upload naming another account");
+        return refuse(http_msg::kUnauthorized);
+    }
+    auto bytes = ReadPictureField(request, "ProfilePic", env.maxProfilePictureBytes);
+    if (!bytes) return refuse(bytes.error());
+    auto stored = StorePicture(env.dataDir, kProfileFolder, *bytes);
+    if (!stored) {
+        Log(env, "http: picture: " + stored.error());
+        return refuse(http_msg::kFailed);
+    }
+    const std::string url = env.config->Contact.BaseUrl + "uploads/profile/" + *stored;
+    ProfileChange change;
+    change.PPic = url;
+    change.Now = Now(env);
+    auto updated = env.storage->UpdateProfile(userId, change);
+    if (!updated || !updated->accepted()) {
+        Log(env, "http: picture: the profile was not updated" + (updated ? std::string() : ": " + updated.error()));
+        return refuse(http_msg::kFailed);
+    }
+    reply(Reply(kMethod, true, http_msg::kPictureUpdated, json::ToJson(UploadMediaModel{url, url, userId})));
+}
+
+// ---- stored pictures -------------------------------------------------------------------------
+
+void ServePicture(const HttpApiEnv& env, std::string_view folder, const HttpRequest& request,
+                  const WebServer::Reply& reply) {
+    const std::string prefix = "/uploads/" + std::string(folder) + "/";
+    const std::string_view name = std::string_view(request.path).substr(prefix.size());
+    auto file = FindStoredPicture(env.dataDir, folder, name);
+    if (!file) return reply(HttpResponse::Text(404, "Not found."));
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in && !in.eof()) return reply(HttpResponse::Text(500, "The picture could not be read."));
+    HttpResponse r;
+    r.contentType = std::string(PictureContentType(name.ends_with(".png") ? PictureType::Png : PictureType::Jpeg));
+    r.body = bytes.str();
+    r.headers.emplace_back("Cache-Control", "public, max-age=86400");
+    reply(std::move(r));
+}
+
+// Runs `work` on the worker side; a throw becomes a failed reply, never a lost request.
+void Offload(const Env& env, HttpRequest request, WebServer::Reply reply,
+             void (*work)(const HttpApiEnv&, const HttpRequest&, const WebServer::Reply&)) {
+    env->post([env, request = std::move(request), reply = std::move(reply), work] {
+        try {
+            work(*env, request, reply);
+        } catch (const std::exception& e) {
+            Log(*env, std::string("http: a handler failed: ") + e.what());
+            reply(HttpResponse::Text(500, "Internal server error."));
+        }
+    });
+}
+
+}  // namespace
+
+void RegisterHttpApi(WebServer& server, HttpApiEnv options) {
+    Env env = std::make_shared<const HttpApiEnv>(std::move(options));
+    server.Route("POST", "/api/authorize", [env](const HttpRequest& r) { return Authorize(*env, r); });
+    server.Route("POST", "/api/update-device-info", [env](const HttpRequest& r) { return UpdateDeviceInfo(*env, r); });
+    server.RouteAsync("POST", "/api/Kyc",
+                      [env](HttpRequest r, WebServer::Reply reply) { Offload(env, std::move(r), std::move(reply), SubmitKyc); });
+    server.RouteAsync("POST", "/api/UploadProfilePic", [env](HttpRequest r, WebServer::Reply reply) {
+        Offload(env, std::move(r), std::move(reply), UploadProfilePic);
+    });
+    server.RouteAsync("GET", "/uploads/profile/*", [env](HttpRequest r, WebServer::Reply reply) {
+        Offload(env, std::move(r), std::move(reply),
+                [](const HttpApiEnv& e, const HttpRequest& q, const WebServer::Reply& a) { ServePicture(e, kProfileFolder, q, a); });
+    });
+    server.RouteAsync("GET", "/uploads/kyc/*", [env](HttpRequest r, WebServer::Reply reply) {
+        Offload(env, std::move(r), std::move(reply),
+                [](const HttpApiEnv& e, const HttpRequest& q, const WebServer::Reply& a) { ServePicture(e, kKycFolder, q, a); });
+    });
+    RegisterHttpPages(server, env);
+}
+
+}  // namespace ludo::server

@@ -1,0 +1,57 @@
+#pragma once
+// HttpApi: the back end's plain HTTP routes on the WebServer.
+//
+//   POST /api/authorize            start-up check: RpcResponseModel with Data = the configured
+//                                  MaintenanceUpdateModel (maintenance, versions, scale ratio)
+//   POST /api/update-device-info   device report; acknowledged
+//   POST /api/Kyc                  KYC documents (three pictures) for review
+//   POST /api/UploadProfilePic     a new profile picture
+//   GET  /uploads/profile/<name>, /uploads/kyc/<name>   stored pictures (generated names only)
+//   GET  /user/ledger/, /user/team/, /rules, /terms, /privacy   plain pages the app links to
+//
+// Who may post: a picture upload names the user by UserId and Guid, and both must match the
+// account; a KYC post names only the UserId, so it is taken only while that user is signed in
+// on a live hub connection. Pictures must be PNG or JPEG (checked by their bytes) and within
+// the size limits. Replies are RpcResponseModel JSON, Status false with a Message on refusal.
+//
+// Threading: route handlers run on IO threads; everything that touches storage or files is
+// handed to `post` and answered from there.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ludo::server {
+
+struct ServerConfig;
+class Storage;
+class WebServer;
+
+struct HttpApiEnv {
+    const ServerConfig* config = nullptr;  // must outlive the server
+    Storage* storage = nullptr;            // must outlive the server
+    std::filesystem::path dataDir;
+    std::function<void(std::function<void()>)> post;        // runs blocking work off the IO threads
+    std::function<bool(std::string_view userId)> isSignedInOnline;
+    std::function<std::int64_t()> now;                      // Unix seconds; system clock when empty
+    std::function<void(std::string_view)> log;
+    size_t maxProfilePictureBytes = 2 * 1024 * 1024;
+    size_t maxKycPictureBytes = 4 * 1024 * 1024;
+};
+
+// Adds the routes; call before WebServer::Start.
+void RegisterHttpApi(WebServer& server, HttpApiEnv env);
+
+// Refusal and success texts of the API.
+namespace http_msg {
+inline constexpr std::string_view kUnauthorized = "Unauthorized request!";
+inline constexpr std::string_view kSignInFirst = "Please login first!";
+inline constexpr std::string_view kFailed = "Something went wrong! Please try again.";
+inline constexpr std::string_view kKycSubmitted = "KYC documents submitted successfully!";
+inline constexpr std::string_view kKycPending = "Your KYC is already under review!";
+inline constexpr std::string_view kKycApproved = "Your KYC is already approved!";
+inline constexpr std::string_view kPictureUpdated = "Profile picture updated successfully!";
+}  // namespace http_msg
+
+}  // namespace ludo::server

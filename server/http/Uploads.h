@@ -1,0 +1,44 @@
+#pragma once
+// Pictures that users upload (profile pictures, KYC documents): reading them out of a form,
+// checking that they are PNG or JPEG by their first bytes, storing them under names the server
+// makes up, and finding them again for a GET. A stored name is 32 random hex digits and the
+// type's extension, and only names of that form are ever looked up, so no request can name a
+// path of its own. Functions are pure or touch only DATA_DIR/uploads/<folder>/; thread-safe.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Result.h"
+#include "server/hub/Http.h"
+
+namespace ludo::server {
+
+enum class PictureType { Png, Jpeg };
+
+// The folders of DATA_DIR/uploads that pictures go to and are served from.
+inline constexpr std::string_view kProfileFolder = "profile";
+inline constexpr std::string_view kKycFolder = "kyc";
+
+// PNG or JPEG by signature; nothing for anything else.
+std::optional<PictureType> SniffPicture(std::string_view bytes);
+std::string_view PictureExtension(PictureType type);    // ".png", ".jpg"
+std::string_view PictureContentType(PictureType type);  // "image/png", "image/jpeg"
+
+// The bytes of a picture sent as a form field: Base64 text, optionally as a data URL
+// ("data:image/png;base64,..."), or a multipart file part of that name (whose declared type and
+// file extension, when present, must be a picture's). Errors say what was wrong for the reply.
+Result<std::string> ReadPictureField(const HttpRequest& request, std::string_view field, size_t maxBytes);
+
+// Stores a checked picture under a fresh name; the name on success.
+Result<std::string> StorePicture(const std::filesystem::path& dataDir, std::string_view folder, std::string_view bytes);
+
+// True for names StorePicture makes ("0123…ef.png").
+bool IsStoredPictureName(std::string_view name);
+
+// The file of a stored picture, when `folder` is one of ours and `name` one of our names and
+// the file exists.
+std::optional<std::filesystem::path> FindStoredPicture(const std::filesystem::path& dataDir, std::string_view folder,
+                                                       std::string_view name);
+
+}  // namespace ludo::server
