@@ -46,6 +46,11 @@ TEST_F(Connection, an_empty_server_address_fails_every_send_with_the_invalid_add
     EXPECT_EQ(failures, (std::vector<std::string>{"Invelid server address!", "Invelid server address!"}));
     EXPECT_TRUE(backEnd_->Calls().empty());
     EXPECT_EQ(rpc_->RpcRequestsList().size(), 1u);  // the request waits in the pending list
+
+    std::optional<std::optional<RoomInfo>> rejoinFailure;
+    server_->ReJoinRoom(RoomInfo{"", "L1", "R1"}, {}, [&](const std::optional<RoomInfo>& r) { rejoinFailure = r; });
+    ASSERT_TRUE(rejoinFailure.has_value());
+    EXPECT_FALSE(rejoinFailure->has_value());  // a rejoin that cannot be sent fails without a record
 }
 
 TEST_F(Connection, a_connection_ended_by_the_server_shows_one_toast_and_comes_back_through_the_reconnect_timer) {
@@ -107,6 +112,20 @@ TEST_F(Connection, requests_made_while_the_connection_is_closed_are_sent_once_in
     RunFor(0.3);
     EXPECT_EQ(backEnd_->RpcNames(), (std::vector<std::string>{"getonlineplayers", "notice", "gamerules"}));
     EXPECT_EQ(backEnd_->ConnectedCount(), 2);
+}
+
+TEST_F(Connection, of_the_events_raised_while_reconnecting_only_the_last_is_sent) {
+    StartClient();
+    ASSERT_TRUE(ConnectClient());
+    ASSERT_TRUE(backEnd_->DropSocket());
+    ASSERT_TRUE(RunUntil([&] { return server_->GetConnectionState() == ConnectionState::Reconnecting; }));
+    server_->RaiseEvent("8", json::ToJson(TextMap{{"DiceNumber", "1"}}), 0, RequestType::EVENT);
+    server_->RaiseEvent("8", json::ToJson(TextMap{{"DiceNumber", "2"}}), 0, RequestType::EVENT);
+    ASSERT_TRUE(RunUntil([&] { return !backEnd_->CallsOf("OnRequestEvent").empty(); }, 20));
+    RunFor(0.3);
+    auto calls = backEnd_->CallsOf("OnRequestEvent");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].plain.find(R"("DiceNumber":"2")"), std::string::npos) << calls[0].plain;
 }
 
 TEST_F(Connection, a_lost_network_shows_the_check_internet_toast_every_five_seconds_until_it_is_back) {
