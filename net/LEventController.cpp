@@ -122,6 +122,10 @@ void LEventController::EventResponse(const BaseDataModel& envelope) {
     if (activeRoom_->RoomId.empty()) return;
     const auto code = EventCodeFromMethod(envelope.Method);
     if (!code) return;
+    if (*code == LEventCode::ON_APPLICATION_FOCUS_RESPONSE) {
+        NetApp::HideLoader();  // the channel's own loader (OnApplicationForground), match or not
+        return;
+    }
     LGameEventHandler* handler = handler_;
     if (!handler) return;
     const json::Json& data = envelope.Data;
@@ -175,7 +179,6 @@ void LEventController::EventResponse(const BaseDataModel& envelope) {
         case C::STANDUP_RESPONSE:
             With<C::STANDUP_RESPONSE>(data, [&](const auto& p) { handler->StandUpPlayerResponse(p); });
             return;
-        case C::ON_APPLICATION_FOCUS_RESPONSE: NetApp::HideLoader(); return;
         case C::PURCHASES_EVEN_ODD_RESPONSE:
             With<C::PURCHASES_EVEN_ODD_RESPONSE>(data, [&](const auto& e) { handler->UpdateEvenOdd(e, true); });
             return;
