@@ -7,8 +7,9 @@ namespace ludo {
 
 LoginDialogController* BuildLoginScreen(ui::Node& root) {
     screen_ui::AddBackground(&root, "UI/Backgrounds/login_bg");
-    dialog_ui::AddImage(&root, "ImgLogo", dialog_ui::kAppLogo, {640, 448}, {0, 690})->SetRaycastTarget(false);
-    return LoginDialogController::Build(&root);
+    ui::Node* content = screen_ui::AddDesignFrame(&root);
+    dialog_ui::AddImage(content, "ImgLogo", dialog_ui::kAppLogo, {640, 448}, {0, 690})->SetRaycastTarget(false);
+    return LoginDialogController::Build(content);
 }
 
 }  // namespace ludo

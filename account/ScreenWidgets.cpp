@@ -6,6 +6,29 @@ namespace dui = dialog_ui;
 using ui::Node;
 using ui::Vec2;
 
+void DesignFrame::Fit() {
+    Node* n = GetNode();
+    Node* parent = n ? n->Parent() : nullptr;
+    if (!parent) return;
+    const Vec2 canvas = parent->Size();
+    if (canvas == fittedFor_ || canvas.x <= 0 || canvas.y <= 0) return;
+    fittedFor_ = canvas;
+    float scale = canvas.x / kDesign.x;
+    if (canvas.y / scale < kDesign.y) scale = canvas.y / kDesign.y;
+    n->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    n->SetPivot({0.5f, 0.5f});
+    n->SetAnchoredPosition(0, 0);
+    n->SetSizeDelta(canvas / scale);
+    n->SetLocalScale(scale);
+}
+
+Node* AddDesignFrame(Node* root) {
+    Node* content = root->CreateChild("Content");
+    content->SetSizeDelta(DesignFrame::kDesign);
+    content->AddBehaviour<DesignFrame>();
+    return content;
+}
+
 ui::Image* AddBackground(Node* root, std::string_view sprite) {
     Node* n = root->CreateChild("ImgBackground");
     n->StretchToParent();

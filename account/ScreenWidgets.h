@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/DialogBuilder.h"
+#include "platform/ui/Behaviour.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Node.h"
@@ -29,6 +30,27 @@ inline constexpr std::string_view kButtonBack = "UI/Buttons/btn_back";
 inline constexpr ui::Color kGold{1.0f, 0.784f, 0.239f, 1};      // #FFC83D
 inline constexpr ui::Color kSoftWhite{0.90f, 0.87f, 1.0f, 1};   // secondary lines
 inline constexpr ui::Color kInk{0.106f, 0.063f, 0.212f, 1};     // #1B1036, text in light fields
+
+// DesignFrame: fits a screen's 1080 x 1920 design to whatever canvas the scale manager gives
+// (its table factor makes the canvas larger than the design): the node is scaled so that the
+// design's width fills the canvas (or its height, on a canvas wider than 9:16), and it grows in
+// the other direction to cover the canvas, so nodes anchored to its edges sit at the screen's
+// edges. It checks the canvas every frame (a compare; it refits only on a change).
+class DesignFrame final : public ui::Behaviour {
+public:
+    static constexpr ui::Vec2 kDesign{1080, 1920};
+    void Fit();
+
+protected:
+    void OnEnable() override { Fit(); }
+    void Update() override { Fit(); }
+
+private:
+    ui::Vec2 fittedFor_{-1, -1};
+};
+
+// A node "Content" covering the screen through a DesignFrame; build the screen under it.
+ui::Node* AddDesignFrame(ui::Node* root);
 
 // A picture covering the whole screen, behind everything else; it takes no presses.
 ui::Image* AddBackground(ui::Node* root, std::string_view sprite);

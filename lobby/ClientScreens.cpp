@@ -26,8 +26,9 @@ namespace dui = dialog_ui;
 
 std::string DefaultAssetsDir() { return LUDO_LOBBY_ASSETS_DIR; }
 
-void BuildSplashScreen(ui::Node& root) {
-    screen_ui::AddBackground(&root, "UI/Backgrounds/splash_bg");
+void BuildSplashScreen(ui::Node& screen) {
+    screen_ui::AddBackground(&screen, "UI/Backgrounds/splash_bg");
+    ui::Node& root = *screen_ui::AddDesignFrame(&screen);
     dui::AddImage(&root, "ImgLogo", dui::kAppLogo, {860, 602}, {0, 180})->SetRaycastTarget(false);
     SplashController::Parts parts{};
     ui::Node* dots = dui::AddNode(&root, "SplahsDots", {600, 80}, {0, -330});
@@ -37,8 +38,9 @@ void BuildSplashScreen(ui::Node& root) {
         dot->SetRaycastTarget(false);
         parts.splahsDots.push_back(dot->GetNode());
     }
-    parts.txtAppVersion = dui::AddText(&root, "TxtAppVersion", "", 36, {600, 60}, {0, -860}, screen_ui::kSoftWhite);
-    root.AddBehaviour<SplashController>(parts);
+    parts.txtAppVersion = dui::AddText(&root, "TxtAppVersion", "", 36, {600, 60}, {0, 90}, screen_ui::kSoftWhite);
+    parts.txtAppVersion->GetNode()->SetAnchors({0.5f, 0}, {0.5f, 0});
+    screen.AddBehaviour<SplashController>(parts);
 }
 
 void EnsureLongLivedObjects(const ClientScreenOptions& options) {

@@ -157,10 +157,11 @@ void LobbyController::ArrangeDock() {
     std::vector<ui::Node*> shown;
     for (int i = 0; i < dock->ChildCount(); ++i)
         if (ui::Node* child = dock->Child(i); child->ActiveSelf()) shown.push_back(child);
-    const float slot = dock->SizeDelta().x / static_cast<float>(std::max<size_t>(shown.size(), 1));
+    // The dock spans the screen's width; the buttons keep to the design's 1080 in its middle.
+    constexpr float kWidth = 1080;
+    const float slot = kWidth / static_cast<float>(std::max<size_t>(shown.size(), 1));
     for (size_t i = 0; i < shown.size(); ++i)
-        shown[i]->SetAnchoredPosition(-dock->SizeDelta().x / 2 + slot * (static_cast<float>(i) + 0.5f),
-                                      shown[i]->AnchoredPosition().y);
+        shown[i]->SetAnchoredPosition(-kWidth / 2 + slot * (static_cast<float>(i) + 0.5f), shown[i]->AnchoredPosition().y);
 }
 
 // ---- profile display --------------------------------------------------------------------------

@@ -43,12 +43,14 @@ ui::Image* AddBar(Node* parent, std::string name, Vec2 size, Vec2 position) {
 
 }  // namespace
 
-LobbyController* BuildLobbyScreen(Node& root) {
-    sui::AddBackground(&root, "UI/Backgrounds/lobby_bg");
+LobbyController* BuildLobbyScreen(Node& screen) {
+    sui::AddBackground(&screen, "UI/Backgrounds/lobby_bg");
+    Node& root = *sui::AddDesignFrame(&screen);
     LobbyController::Parts p{};
 
-    // --- profile bar ---
-    Node* top = AddBar(&root, "TopBar", {1080, 230}, {0, 845})->GetNode();
+    // --- profile bar, along the top edge ---
+    Node* top = AddBar(&root, "TopBar", {0, 230}, {0, -115})->GetNode();
+    top->SetAnchors({0, 1}, {1, 1});
     p.btnProfile = dui::AddButton(top, "BtnProfile", "", "", {170, 170}, {-440, -10});
     p.btnProfile->GetNode()->GetBehaviour<ui::Image>()->SetColor(ui::Color::Clear());
     p.imgProfilePic = dui::AddImage(p.btnProfile->GetNode(), "ImgProfilePic", "user-profile", {132, 132});
@@ -96,7 +98,8 @@ LobbyController* BuildLobbyScreen(Node& root) {
     p.btnInstagram = sui::AddIconButton(social, "BtnInstagram", "UI/Buttons/btn_instagram", {300, 0}, 104);
 
     // --- dock: the controller spreads the shown buttons evenly ---
-    Node* dock = AddBar(&root, "Dock", {1080, 250}, {0, -835})->GetNode();
+    Node* dock = AddBar(&root, "Dock", {0, 250}, {0, 125})->GetNode();
+    dock->SetAnchors({0, 0}, {1, 0});
     p.btnShare = AddDockButton(dock, "BtnShare", "UI/Buttons/btn_share", "Share");
     p.btnLike = AddDockButton(dock, "BtnLike", "UI/Buttons/btn_like", "Like");
     p.btnLeaderboard = AddDockButton(dock, "BtnLeaderboard", "UI/Buttons/btn_leaderboard", "Leaders");
@@ -119,7 +122,7 @@ LobbyController* BuildLobbyScreen(Node& root) {
 
     p.playVsComputerGameSettings = PlayVsComputerGameSettingsController::Build(&root);
     p.playOfflineSettings = PlayOfflineSettingsController::Build(&root);
-    return root.AddBehaviour<LobbyController>(p);
+    return screen.AddBehaviour<LobbyController>(p);
 }
 
 }  // namespace ludo

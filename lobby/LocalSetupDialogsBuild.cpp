@@ -123,6 +123,8 @@ PlayVsComputerGameSettingsController* PlayVsComputerGameSettingsController::Buil
         toggle->SetIsOnWithoutNotify(i == 0);
         p.colourToggles[i] = toggle;
     }
+    dui::AddText(f.panel, "TxtHint", "The computer rolls and moves on its own", 36, {820, 60}, {0, -215},
+                 sui::kSoftWhite);
     p.btnStart = dui::AddButton(f.panel, "BtnStart", dui::kButtonPrimary, "START", {580, 140}, {0, -400});
     return f.root->AddBehaviour<PlayVsComputerGameSettingsController>(p);
 }
