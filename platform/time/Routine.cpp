@@ -213,6 +213,10 @@ double RoutineRunner::NextRealtimeDue() const {
 }
 
 void RoutineRunner::RunDue() {
+    // Most frames resume nothing: leave before building the batches.
+    const bool scaledDue = !scaled_.empty() && scaled_.front().due <= time_.time + kTimeEpsilon;
+    const bool realtimeDue = !realtime_.empty() && realtime_.front().due <= time_.realtimeSinceStartup + kTimeEpsilon;
+    if (!scaledDue && !realtimeDue && frameWaits_.empty()) return;
     const uint64_t limit = nextSerial_;
     const uint64_t frame = time_.frameCount;
     std::vector<Entry> ready;

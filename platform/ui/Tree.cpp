@@ -233,7 +233,10 @@ void Tree::Update() {
             --liveUpdaters_;
         }
     }
-    if (updaters_.size() > static_cast<size_t>(liveUpdaters_) * 2 + 16) {
+    if (liveUpdaters_ == 0 && !updaters_.empty()) {
+        // Every behaviour left the walk (most never update): nothing to step over next frame.
+        updaters_.clear();
+    } else if (updaters_.size() > static_cast<size_t>(liveUpdaters_) * 2 + 16) {
         std::vector<Behaviour*> packed;
         for (Behaviour* b : updaters_)
             if (b) {
