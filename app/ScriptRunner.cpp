@@ -1,0 +1,291 @@
+#include "app/ScriptRunner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/ApplicationDialogManager.h"
+#include "app/DialogHelpers.h"
+#include "app/ToastController.h"
+#include "platform/screens/Runtime.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Selectable.h"
+
+namespace ludo {
+
+namespace script_internal {
+std::string_view TrimView(std::string_view s);
+}
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+bool IsAction(Kind k) { return k == Kind::Tap || k == Kind::Type || k == Kind::Set; }
+
+// The text of the app's toast on screen, or "".
+ui::Node* AppToast() {
+    ApplicationDialogManager* dialogs = ApplicationDialogManager::Instance;
+    ToastController* toast = dialogs ? dialogs->Toast() : nullptr;
+    return toast ? toast->CurrentToast() : nullptr;
+}
+
+std::string ToastText(const ui::Node* toast) {
+    const ui::Text* text = toast ? toast->GetBehaviourInChildren<ui::Text>(true) : nullptr;
+    return text ? text->Content() : std::string();
+}
+
+}  // namespace
+
+// Notes every toast the app shows, at the end of each frame, with the command running then.
+struct ScriptRunner::ToastWatch final : FrameSystem {
+    struct Seen {
+        std::string text;
+        size_t command;
+    };
+    Engine& engine;
+    const size_t& command;
+    std::vector<Seen> seen;
+    ui::NodeRef last;
+
+    ToastWatch(Engine& e, const size_t& index) : engine(e), command(index) { engine.AttachSystem(this); }
+    ~ToastWatch() override { engine.DetachSystem(this); }
+    int Order() const override { return 100000; }
+    void FrameEnded() override { Observe(); }
+    void Observe() {
+        ui::Node* now = AppToast();
+        if (now && ui::NodeRef(now) != last) seen.push_back({ToastText(now), command});
+        last = now;
+        if (seen.size() > 256) seen.erase(seen.begin(), seen.begin() + 128);
+    }
+};
+
+ScriptRunner::ScriptRunner(Runtime& runtime, std::vector<ScriptCommand> commands, ScriptHooks hooks,
+                           std::string scriptName)
+    : runtime_(runtime),
+      commands_(std::move(commands)),
+      hooks_(std::move(hooks)),
+      name_(std::move(scriptName)),
+      toasts_(std::make_unique<ToastWatch>(runtime.engine, index_)) {}
+
+ScriptRunner::~ScriptRunner() = default;
+
+Result<std::unique_ptr<ScriptRunner>> ScriptRunner::Load(Runtime& runtime, const std::filesystem::path& file,
+                                                         ScriptHooks hooks) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return MakeError("cannot read the script " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto commands = ParseScript(text.str());
+    if (!commands) return Error{file.filename().string() + ": " + commands.error()};
+    return std::make_unique<ScriptRunner>(runtime, std::move(*commands), std::move(hooks), file.filename().string());
+}
+
+double ScriptRunner::Now() const { return runtime_.engine.GetClock().Now(); }
+
+void ScriptRunner::Say(std::string_view text) const {
+    if (output)
+        output(text);
+    else
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+bool ScriptRunner::Tick() {
+    if (finished_) return true;
+    toasts_->Observe();
+    // Commands that finish at once run back to back; the guard only stops a script of thousands.
+    for (int guard = 0; guard < 100000; ++guard) {
+        if (runtime_.engine.Time().frameCount < resumeFrame_) return false;
+        if (index_ >= commands_.size()) {
+            finished_ = true;
+            return true;
+        }
+        const ScriptCommand& c = commands_[index_];
+        if (!started_) {
+            started_ = true;
+            commandStart_ = Now();
+        }
+        const Outcome o = Execute(c);
+        toasts_->Observe();  // a toast the command itself raised belongs to it
+        if (o == Outcome::Pending) return false;
+        if (o == Outcome::Failed) {
+            finished_ = true;
+            exitCode_ = 1;
+            return true;
+        }
+        started_ = false;
+        ++index_;
+        if (c.kind == Kind::Quit) {
+            finished_ = true;
+            return true;
+        }
+        if (IsAction(c.kind)) resumeFrame_ = runtime_.engine.Time().frameCount + SettleFrames;
+    }
+    return false;
+}
+
+double ScriptRunner::WakeDelay() const {
+    if (finished_ || index_ >= commands_.size()) return 0;
+    if (runtime_.engine.Time().frameCount < resumeFrame_) return 0;
+    const ScriptCommand& c = commands_[index_];
+    if (c.kind == Kind::Wait && started_) return std::max(0.0, c.seconds - Elapsed());
+    return 0;
+}
+
+int ScriptRunner::RunVirtual(double limitSeconds) {
+    Engine& engine = runtime_.engine;
+    const double end = Now() + limitSeconds;
+    constexpr double kFrame = 1.0 / 60.0;
+    while (!Tick()) {
+        if (Now() >= end) {
+            const ScriptCommand& c = commands_[std::min(index_, commands_.size() - 1)];
+            Fail(c, "the run took longer than " + std::to_string(static_cast<long long>(limitSeconds)) + " s");
+            finished_ = true;
+            exitCode_ = 1;
+            break;
+        }
+        const double wake = WakeDelay();
+        engine.Advance(wake > 0 ? wake : kFrame);
+    }
+    return exitCode_;
+}
+
+ScriptRunner::Outcome ScriptRunner::Fail(const ScriptCommand& c, const std::string& reason) {
+    failure_ = Report(c, reason);
+    Say(failure_);
+    return Outcome::Failed;
+}
+
+ScriptRunner::Outcome ScriptRunner::FailOrWait(const ScriptCommand& c, const std::string& reason) {
+    if (Elapsed() < GraceSeconds) return Outcome::Pending;
+    return Fail(c, reason);
+}
+
+ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
+    ScreenManager& screens = runtime_.screens;
+    switch (c.kind) {
+        case Kind::Tap:
+            return Tap(c);
+        case Kind::Type:
+            return Type(c);
+        case Kind::Set:
+            return Set(c);
+        case Kind::Wait:
+            return Elapsed() >= c.seconds ? Outcome::Done : Outcome::Pending;
+        case Kind::WaitScreen:
+            if (screens.ActiveScreenName() == c.name && screens.PendingScreenName().empty()) return Outcome::Done;
+            if (Elapsed() < c.seconds) return Outcome::Pending;
+            return Fail(c, "screen \"" + c.name + "\" not loaded within " + std::to_string(c.seconds) + " s");
+        case Kind::ExpectScreen:
+            if (screens.ActiveScreenName() == c.name && screens.PendingScreenName().empty()) return Outcome::Done;
+            if (!screens.PendingScreenName().empty()) return FailOrWait(c, "expected screen \"" + c.name + "\"");
+            return Fail(c, "expected screen \"" + c.name + "\"");
+        case Kind::ExpectToast:
+            return ExpectToast(c);
+        case Kind::Screenshot: {
+            if (!hooks_.screenshot) return Fail(c, "screenshots need the client's window (none here)");
+            auto r = hooks_.screenshot(c.text);
+            return r ? Outcome::Done : Fail(c, r.error());
+        }
+        case Kind::Autoplay: {
+            if (!hooks_.autoplay) return Fail(c, "autoplay is not available in this client");
+            auto r = hooks_.autoplay(c.on);
+            return r ? Outcome::Done : Fail(c, r.error());
+        }
+        case Kind::MeasureFrames: {
+            if (!hooks_.measureFrames) return Fail(c, "measure-frames needs the client's window (none here)");
+            auto r = hooks_.measureFrames(c.count);
+            if (!r) return Fail(c, r.error());
+            Say(*r);
+            return Outcome::Done;
+        }
+        case Kind::Quit:
+            return Outcome::Done;
+    }
+    return Outcome::Done;
+}
+
+ScriptRunner::Outcome ScriptRunner::Tap(const ScriptCommand& c) {
+    ui::Node* node = runtime_.tree.FindVisible(c.name);
+    if (!node) return FailOrWait(c, "no shown, interactable widget \"" + c.name + "\"");
+    bool tapped = false;
+    if (auto* b = node->GetBehaviour<ui::Button>())
+        tapped = b->Tap();
+    else if (auto* t = node->GetBehaviour<ui::Toggle>())
+        tapped = t->Tap();
+    else if (auto* f = node->GetBehaviour<ui::InputField>())
+        tapped = f->Focus();
+    else {
+        // Anything else that takes presses (a pawn, a panel): a pointer tap at its centre, when
+        // nothing else lies over that point.
+        const ui::Vec2 at = node->WorldRect().Center();
+        ui::Node* hit = runtime_.tree.HitTest(at);
+        if (!hit || !hit->IsChildOf(node)) return FailOrWait(c, "\"" + c.name + "\" is covered at its centre");
+        tapped = runtime_.tree.TapAt(at);
+    }
+    if (!tapped) return FailOrWait(c, "\"" + c.name + "\" did not take the tap");
+    return Outcome::Done;
+}
+
+ScriptRunner::Outcome ScriptRunner::Type(const ScriptCommand& c) {
+    std::string text = c.text;
+    constexpr std::string_view kFile = "@file:";
+    if (text.rfind(kFile, 0) == 0) {
+        const std::filesystem::path file = text.substr(kFile.size());
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return FailOrWait(c, "cannot read " + file.string());
+        std::ostringstream content;
+        content << in.rdbuf();
+        text = std::string(script_internal::TrimView(content.str()));
+    }
+    ui::Node* node = runtime_.tree.FindVisible(c.name);
+    ui::InputField* field = node ? node->GetBehaviour<ui::InputField>() : nullptr;
+    if (!node) return FailOrWait(c, "no shown, interactable input field \"" + c.name + "\"");
+    if (!field) return Fail(c, "\"" + c.name + "\" is not an input field");
+    if (!field->TypeText(text)) return FailOrWait(c, "\"" + c.name + "\" did not take the focus");
+    // A field keeps only the characters its content type and limit accept, as on the phone.
+    if (field->GetText() != text && field->GetText().find(text) == std::string::npos)
+        Say(name_ + ":" + std::to_string(c.line) + ": note: " + c.name + " holds \"" + field->GetText() + "\"");
+    return Outcome::Done;
+}
+
+ScriptRunner::Outcome ScriptRunner::Set(const ScriptCommand& c) {
+    ui::Node* node = runtime_.tree.FindVisible(c.name);
+    if (!node) return FailOrWait(c, "no shown, interactable toggle \"" + c.name + "\"");
+    if (auto* t = node->GetBehaviour<ui::Toggle>()) {
+        if (t->IsOn() == c.on) return Outcome::Done;
+        if (!t->Tap()) return FailOrWait(c, "\"" + c.name + "\" did not take the tap");
+        if (t->IsOn() != c.on) return Fail(c, "\"" + c.name + "\" stayed " + (t->IsOn() ? "on" : "off"));
+        return Outcome::Done;
+    }
+    if (auto* f = node->GetBehaviour<ButtonFilterToggle>()) {
+        if (f->isOn() == c.on) return Outcome::Done;
+        auto* b = node->GetBehaviour<ui::Button>();
+        if (!b || !b->Tap()) return FailOrWait(c, "\"" + c.name + "\" did not take the tap");
+        return Outcome::Done;
+    }
+    return Fail(c, "\"" + c.name + "\" is not a toggle");
+}
+
+ScriptRunner::Outcome ScriptRunner::ExpectToast(const ScriptCommand& c) {
+    toasts_->Observe();
+    const std::string want(script_internal::TrimView(c.text));
+    auto same = [&](const std::string& text) { return script_internal::TrimView(text) == want; };
+    if (same(ShownToast())) return Outcome::Done;
+    for (const ToastWatch::Seen& s : toasts_->seen)
+        if (s.command + 1 >= index_ && same(s.text)) return Outcome::Done;
+    return FailOrWait(c, "expected the toast \"" + want + "\"");
+}
+
+std::string ScriptRunner::ShownToast() const {
+    if (ui::Node* toast = AppToast()) return ToastText(toast);
+    // A screen's own message bar (the game's) uses the same toast controller.
+    ui::Node* root = runtime_.tree.Root();
+    for (ToastController* t : root->GetBehavioursInChildren<ToastController>())
+        if (ui::Node* shown = t->CurrentToast(); shown && runtime_.tree.IsShown(shown)) return ToastText(shown);
+    return {};
+}
+
+}  // namespace ludo

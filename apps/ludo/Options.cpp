@@ -1,0 +1,110 @@
+#include "apps/ludo/Options.h"
+
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+namespace ludo::client {
+
+namespace {
+
+// Flags that take a value and belong to Device::ApplyCommandLine or ApplyClientArguments.
+const std::set<std::string_view> kForwardedWithValue = {"--data-dir", "--cache-dir", "--device-profile", "--server",
+                                                        "--control-panel", "--allow-http", "--client-config"};
+
+Result<int> Dimension(std::string_view text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return MakeError("bad size \"" + std::string(text) + "\"");
+    const int v = std::atoi(std::string(text).c_str());
+    if (v < 64 || v > 8192) return MakeError("size " + std::string(text) + " is outside 64-8192");
+    return v;
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: ludo [options]\n"
+           "  --headless              no window; screenshots still work (software renderer)\n"
+           "  --script FILE           run the commands of FILE (see README, \"Running the client\")\n"
+           "  --virtual-time          with --headless --script: waits and animations take no real time\n"
+           "                          (only for scripts that do not talk to a server)\n"
+           "  --window WxH            window (or headless picture) size in pixels, default 450x800\n"
+           "  --screen NAME           first screen instead of \"_Splash\"\n"
+           "  --data-dir DIR          stored preferences, key file and picture cache in DIR\n"
+           "  --cache-dir DIR         the picture cache folder (default DIR/cache)\n"
+           "  --device-profile FILE   the phone to play (JSON DeviceProfile)\n"
+           "  --no-network            the device reports no network\n"
+           "  --server HOST:PORT      the back end's hub and HTTP address\n"
+           "  --control-panel URL     the start-up check's address (default: the --server address)\n"
+           "  --allow-http true|false the hub over plain http (default true)\n"
+           "  --config FILE           client settings (JSON: ServerAddress, IsAllowHttp,\n"
+           "                          ControlPanelAddress, AesKey)\n"
+           "  --aes-key KEY           the 32-byte message key (LUDO_AES_KEY wins when set)\n"
+           "  --assets DIR            the assets folder\n"
+           "  --help                  this text\n";
+}
+
+Result<Options> ParseOptions(int argc, const char* const* argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool inlineValue = false;
+        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string_view::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        auto take = [&](std::string_view name) -> Result<std::string> {
+            if (inlineValue) return std::string(value);
+            if (i + 1 >= argc) return MakeError(std::string(name) + " needs a value");
+            return std::string(argv[++i]);
+        };
+        auto expectNoValue = [&]() -> Result<void> {
+            if (inlineValue) return MakeError(std::string(arg) + " takes no value");
+            return {};
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            LUDO_TRY(expectNoValue());
+            o.headless = true;
+        } else if (arg == "--virtual-time") {
+            LUDO_TRY(expectNoValue());
+            o.virtualTime = true;
+        } else if (arg == "--no-network") {
+            LUDO_TRY(expectNoValue());
+        } else if (arg == "--script" || arg == "--config" || arg == "--aes-key" || arg == "--screen" ||
+                   arg == "--assets" || arg == "--window") {
+            auto v = take(arg);
+            if (!v) return Error{v.error()};
+            if (arg == "--script") o.script = *v;
+            if (arg == "--config") o.config = *v;
+            if (arg == "--aes-key") o.aesKey = *v;
+            if (arg == "--screen") o.firstScreen = *v;
+            if (arg == "--assets") o.assets = *v;
+            if (arg == "--window") {
+                const size_t x = v->find('x');
+                if (x == std::string::npos) return MakeError("--window takes WIDTHxHEIGHT, not \"" + *v + "\"");
+                auto w = Dimension(std::string_view(*v).substr(0, x));
+                auto h = Dimension(std::string_view(*v).substr(x + 1));
+                if (!w) return Error{"--window: " + w.error()};
+                if (!h) return Error{"--window: " + h.error()};
+                o.windowWidth = *w;
+                o.windowHeight = *h;
+            }
+        } else if (kForwardedWithValue.count(arg)) {
+            auto v = take(arg);
+            if (!v) return Error{v.error()};
+            if (arg == "--server") o.serverGiven = true;
+            if (arg == "--control-panel") o.controlPanelGiven = true;
+        } else {
+            return MakeError("unknown option \"" + std::string(argv[i]) + "\" (see --help)");
+        }
+    }
+    if (o.virtualTime && (!o.headless || o.script.empty()))
+        return MakeError("--virtual-time needs --headless and --script");
+    return o;
+}
+
+}  // namespace ludo::client

@@ -1,0 +1,304 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ludo::sdl {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// The world scale of a quad when the draw pass supplies it; texts are sized by it.
+template <class Q>
+float QuadScale(const Q& q) {
+    if constexpr (requires { q.scale; })
+        return std::fabs(q.scale.y) > 0 ? std::fabs(q.scale.y) : 1.0f;
+    else
+        return 1.0f;
+}
+
+SDL_Color ToColor(const ui::Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+SDL_RendererFlip Flip(const ui::DrawQuad& q) {
+    int f = SDL_FLIP_NONE;
+    if (q.flipX) f |= SDL_FLIP_HORIZONTAL;
+    if (q.flipY) f |= SDL_FLIP_VERTICAL;
+    return static_cast<SDL_RendererFlip>(f);
+}
+
+// The bounding box of `r` turned by `angle` degrees about `pivot`.
+SDL_FRect TurnedBounds(const SDL_FRect& r, float angle, SDL_FPoint pivot) {
+    if (angle == 0) return r;
+    const float c = std::cos(angle * kPi / 180.0f), s = std::sin(angle * kPi / 180.0f);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const SDL_FPoint p : {SDL_FPoint{r.x, r.y}, SDL_FPoint{r.x + r.w, r.y}, SDL_FPoint{r.x, r.y + r.h},
+                               SDL_FPoint{r.x + r.w, r.y + r.h}}) {
+        const float dx = p.x - pivot.x, dy = p.y - pivot.y;
+        const float x = pivot.x + dx * c - dy * s, y = pivot.y + dx * s + dy * c;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A point of the unit square (v down) seen from its centre at `degrees` clockwise from up, on
+// the square's edge.
+SDL_FPoint EdgePoint(float degrees) {
+    const float a = degrees * kPi / 180.0f;
+    const float dx = std::sin(a), dy = -std::cos(a);
+    const float t = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+    return {0.5f + dx * t, 0.5f + dy * t};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsFolder)
+    : renderer_(renderer), pictures_(renderer, assetsFolder / "pictures"), texts_(renderer, assetsFolder / "fonts") {}
+
+void SdlRenderer::SetTargetSize(int width, int height) {
+    targetWidth_ = std::max(1, width);
+    targetHeight_ = std::max(1, height);
+}
+
+SDL_FRect SdlRenderer::ToPixels(const ui::Rect& r) const { return {r.x * ppu_, r.y * ppu_, r.w * ppu_, r.h * ppu_}; }
+
+bool SdlRenderer::Clipped(const SDL_FRect& b) const {
+    SDL_Rect area{0, 0, targetWidth_, targetHeight_};
+    if (!clips_.empty()) area = clips_.back();
+    if (area.w <= 0 || area.h <= 0) return true;
+    return b.x + b.w < area.x || b.y + b.h < area.y || b.x > area.x + area.w || b.y > area.y + area.h;
+}
+
+void SdlRenderer::BeginFrame(ui::Vec2 canvasSize, float scaleFactor) {
+    ppu_ = canvasSize.x > 0 ? static_cast<float>(targetWidth_) / canvasSize.x : scaleFactor;
+    counts_ = {};
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::EndFrame() {
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    pictures_.EndFrame();
+    texts_.EndFrame();
+}
+
+void SdlRenderer::DrawFan(SDL_Texture* texture, const std::vector<Vertex>& fan, SDL_Color color, float angle,
+                          SDL_FPoint pivot) {
+    if (fan.size() < 3) return;
+    const float c = std::cos(angle * kPi / 180.0f), s = std::sin(angle * kPi / 180.0f);
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(fan.size());
+    for (const Vertex& v : fan) {
+        const float dx = v.x - pivot.x, dy = v.y - pivot.y;
+        vertices.push_back({{pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c}, color, {v.u, v.v}});
+    }
+    std::vector<int> indices;
+    indices.reserve((fan.size() - 2) * 3);
+    for (size_t i = 1; i + 1 < fan.size(); ++i) {
+        indices.push_back(0);
+        indices.push_back(static_cast<int>(i));
+        indices.push_back(static_cast<int>(i + 1));
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::DrawRadial(SDL_Texture* texture, const SDL_FRect& dst, const ui::ImageDraw& d, SDL_Color color,
+                             SDL_FPoint pivot) {
+    const float amount = std::clamp(d.fillAmount, 0.0f, 1.0f);
+    float start = 0;
+    switch (d.fillOrigin) {
+        case ui::FillOrigin::Top: start = 0; break;
+        case ui::FillOrigin::Right: start = 90; break;
+        case ui::FillOrigin::Bottom: start = 180; break;
+        case ui::FillOrigin::Left: start = 270; break;
+    }
+    const float sweep = amount * 360.0f * (d.fillClockwise ? 1.0f : -1.0f);
+    const float end = start + sweep;
+    // The filled sector in the picture's own square (u, v), as a fan from the centre: the edge
+    // point at the start, every corner passed, the edge point at the end.
+    std::vector<SDL_FPoint> uv{{0.5f, 0.5f}, EdgePoint(start)};
+    float at = start;
+    for (int guard = 0; guard < 8; ++guard) {
+        const float next = d.fillClockwise ? 45.0f + 90.0f * (std::floor((at - 45.0f) / 90.0f + 1e-4f) + 1.0f)
+                                           : 45.0f + 90.0f * (std::ceil((at - 45.0f) / 90.0f - 1e-4f) - 1.0f);
+        if (d.fillClockwise ? next >= end : next <= end) break;
+        uv.push_back(EdgePoint(next));
+        at = next;
+    }
+    uv.push_back(EdgePoint(end));
+    std::vector<Vertex> fan;
+    fan.reserve(uv.size());
+    for (const SDL_FPoint& p : uv) {
+        const float px = d.quad.flipX ? 1 - p.x : p.x;
+        const float py = d.quad.flipY ? 1 - p.y : p.y;
+        fan.push_back({dst.x + px * dst.w, dst.y + py * dst.h, p.x, p.y});
+    }
+    DrawFan(texture, fan, color, d.quad.angle, pivot);
+}
+
+void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
+    SDL_FRect dst = ToPixels(d.quad.rect);
+    const SDL_FPoint pivot{d.quad.center.x * ppu_, d.quad.center.y * ppu_};
+    const SDL_Color color = ToColor(d.color);
+    if (color.a == 0 || dst.w <= 0 || dst.h <= 0 || Clipped(TurnedBounds(dst, d.quad.angle, pivot))) {
+        ++counts_.skipped;
+        return;
+    }
+    const bool filled = d.fillMethod != ui::FillMethod::None && d.fillAmount < 1;
+    if (filled && d.fillAmount <= 0) {
+        ++counts_.skipped;
+        return;
+    }
+    SDL_Texture* texture = nullptr;
+    if (!d.sprite.empty()) {
+        const PictureCache::Picture* pic = pictures_.Get(d.sprite, dst.w, dst.h);
+        if (!pic) {
+            ++counts_.skipped;
+            return;
+        }
+        texture = pic->texture;
+        if (d.preserveAspect && pic->height > 0) {
+            const SDL_Point natural = pictures_.NaturalSize(d.sprite);
+            const float aspect = natural.y > 0 ? static_cast<float>(natural.x) / static_cast<float>(natural.y)
+                                               : static_cast<float>(pic->width) / static_cast<float>(pic->height);
+            if (dst.w / dst.h > aspect) {
+                const float w = dst.h * aspect;
+                dst.x += (dst.w - w) * 0.5f;
+                dst.w = w;
+            } else {
+                const float h = dst.w / aspect;
+                dst.y += (dst.h - h) * 0.5f;
+                dst.h = h;
+            }
+        }
+    }
+    ++counts_.images;
+
+    if (!filled) {
+        if (!texture && d.quad.angle == 0) {
+            SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        if (texture) {
+            SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(texture, color.a);
+            const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
+            SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, d.quad.angle, &center, Flip(d.quad));
+            return;
+        }
+    }
+    if (d.fillMethod == ui::FillMethod::Radial360 && filled) {
+        DrawRadial(texture, dst, d, color, pivot);
+        return;
+    }
+    // A turned plain rectangle, or a horizontal / vertical fill: the kept part of the picture's
+    // square (u, v; v down), placed with the quad's mirroring.
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    if (filled && d.fillMethod == ui::FillMethod::Horizontal) {
+        if (d.fillOrigin == ui::FillOrigin::Right)
+            u0 = 1 - d.fillAmount;
+        else
+            u1 = d.fillAmount;
+    } else if (filled && d.fillMethod == ui::FillMethod::Vertical) {
+        if (d.fillOrigin == ui::FillOrigin::Top)
+            v1 = d.fillAmount;
+        else
+            v0 = 1 - d.fillAmount;
+    }
+    auto place = [&](float u, float v) {
+        const float px = d.quad.flipX ? 1 - u : u;
+        const float py = d.quad.flipY ? 1 - v : v;
+        return Vertex{dst.x + px * dst.w, dst.y + py * dst.h, u, v};
+    };
+    DrawFan(texture, {place(u0, v0), place(u1, v0), place(u1, v1), place(u0, v1)}, color, d.quad.angle, pivot);
+}
+
+void SdlRenderer::DrawText(const ui::TextDraw& d) {
+    const SDL_FRect box = ToPixels(d.quad.rect);
+    const SDL_FPoint pivot{d.quad.center.x * ppu_, d.quad.center.y * ppu_};
+    const SDL_Color color = ToColor(d.color);
+    if (color.a == 0 || d.text.empty()) {
+        ++counts_.skipped;
+        return;
+    }
+    const float unit = ppu_ * QuadScale(d.quad);
+    TextRequest r;
+    r.text = d.text;
+    r.font = d.font;
+    r.bold = d.bold;
+    r.wrapWidth = d.wrap ? std::max(1, static_cast<int>(box.w)) : 0;
+    r.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(d.fontSize) * unit)));
+    if (d.bestFit) {
+        const int lo = std::max(1, static_cast<int>(std::lround(static_cast<float>(d.bestFitMin) * unit)));
+        const int hi = std::max(lo, static_cast<int>(std::lround(static_cast<float>(d.bestFitMax) * unit)));
+        r.pixelSize = texts_.FitSize(r, lo, hi, static_cast<int>(std::ceil(box.w)), static_cast<int>(std::ceil(box.h)));
+    }
+    if (r.pixelSize < 3) {
+        ++counts_.skipped;
+        return;
+    }
+    if (d.truncate) {
+        const int skip = std::max(1, texts_.LineSkip(r.font, r.pixelSize, r.bold));
+        r.maxLines = static_cast<int>(box.h + 0.5f) / skip;
+        if (r.maxLines <= 0) {
+            ++counts_.skipped;
+            return;
+        }
+    }
+    const int column = static_cast<int>(d.alignment) % 3;
+    const int row = static_cast<int>(d.alignment) / 3;
+    r.align = column == 0 ? LineAlign::Left : column == 1 ? LineAlign::Center : LineAlign::Right;
+    const TextCache::Block* block = texts_.Get(r);
+    if (!block || !block->texture) {
+        ++counts_.skipped;
+        return;
+    }
+    SDL_FRect dst{box.x, box.y, static_cast<float>(block->width), static_cast<float>(block->height)};
+    if (column == 1) dst.x = box.x + (box.w - dst.w) * 0.5f;
+    if (column == 2) dst.x = box.x + box.w - dst.w;
+    if (row == 1) dst.y = box.y + (box.h - dst.h) * 0.5f;
+    if (row == 2) dst.y = box.y + box.h - dst.h;
+    if (d.quad.angle == 0) {
+        // Whole pixels keep glyph edges sharp.
+        dst.x = std::round(dst.x);
+        dst.y = std::round(dst.y);
+    }
+    if (Clipped(TurnedBounds(dst, d.quad.angle, pivot))) {
+        ++counts_.skipped;
+        return;
+    }
+    ++counts_.texts;
+    SDL_SetTextureColorMod(block->texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(block->texture, color.a);
+    const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
+    SDL_RenderCopyExF(renderer_, block->texture, nullptr, &dst, d.quad.angle, &center, Flip(d.quad));
+}
+
+void SdlRenderer::PushClip(const ui::Rect& rect) {
+    const SDL_FRect f = ToPixels(rect);
+    SDL_Rect r{static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)), 0, 0};
+    r.w = static_cast<int>(std::ceil(f.x + f.w)) - r.x;
+    r.h = static_cast<int>(std::ceil(f.y + f.h)) - r.y;
+    const SDL_Rect outer = clips_.empty() ? SDL_Rect{0, 0, targetWidth_, targetHeight_} : clips_.back();
+    SDL_Rect inside{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&r, &outer, &inside)) inside = {0, 0, 0, 0};
+    clips_.push_back(inside);
+    // An empty clip draws nothing: the draws check it themselves (SDL treats 0 x 0 as "no clip").
+    if (inside.w > 0 && inside.h > 0) SDL_RenderSetClipRect(renderer_, &inside);
+}
+
+void SdlRenderer::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+}  // namespace ludo::sdl

@@ -1,0 +1,171 @@
+// The SDL renderer draws the node tree: pictures, text, tint, opacity, rotation, clipping and
+// fills land on the expected pixels; screenshots are PNG files of the frame; SVG textures are
+// rasterised once per size bucket and reused.
+#include <stb/stb_image.h>
+
+#include <fstream>
+#include <tuple>
+
+#include "SdlTestSupport.h"
+
+namespace ludo::testing {
+namespace {
+
+using ui::Color;
+
+constexpr Color kBlack{0, 0, 0, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+
+struct DrawnTree : WindowFixture {
+    void SetUp() override {
+        Open();
+        ui::Node* root = rt.tree.Root();
+        Fill(root, "Background", 0, 0, 200, 200, kBlack);
+        Fill(root, "Red", 10, 10, 40, 40, kRed);
+        // A canvas group at half opacity over black.
+        ui::Node* faded = Box(root, "Faded", 60, 10, 40, 40);
+        faded->AddBehaviour<ui::CanvasGroup>()->SetAlpha(0.5f);
+        Fill(faded, "White", 0, 0, 40, 40, kWhite);
+        // A mask 40 wide around a child 80 wide.
+        ui::Node* mask = Box(root, "Mask", 110, 10, 40, 40);
+        mask->AddBehaviour<ui::Mask>();
+        Fill(mask, "Wide", 0, 0, 80, 40, kGreen);
+        // A 60 x 10 bar centred at (30, 100), turned a quarter.
+        ui::Image* bar = Fill(root, "Bar", 0, 95, 60, 10, kBlue);
+        bar->GetNode()->SetPivot({0.5f, 0.5f});
+        bar->GetNode()->SetAnchoredPosition(30, -100);
+        bar->GetNode()->SetRotation(90);
+        // A quarter of a radial fill from the top, clockwise: the top-right quadrant.
+        ui::Image* ring = Fill(root, "Radial", 110, 60, 40, 40, kWhite);
+        ring->SetFillMethod(ui::FillMethod::Radial360);
+        ring->SetFillOrigin(ui::FillOrigin::Top);
+        ring->SetFillAmount(0.25f);
+        // Half of a horizontal fill from the left.
+        ui::Image* half = Fill(root, "Horizontal", 10, 120, 40, 20, kWhite);
+        half->SetFillMethod(ui::FillMethod::Horizontal);
+        half->SetFillOrigin(ui::FillOrigin::Left);
+        half->SetFillAmount(0.5f);
+        // Pictures: the coin as drawn, and the white yard spot tinted red.
+        Fill(root, "Coin", 60, 60, 40, 40, kWhite, "UI/coin");
+        Fill(root, "Spot", 160, 60, 30, 30, kRed, "GamePlay/yard_spot");
+        // Text: full blocks, one left- and one right-aligned in 80-wide boxes.
+        for (auto [name, top, anchor] : {std::tuple{"Left", 150.0f, ui::TextAnchor::MiddleLeft},
+                                         std::tuple{"Right", 175.0f, ui::TextAnchor::MiddleRight}}) {
+            auto* t = Box(root, name, 110, top, 80, 20)->AddBehaviour<ui::Text>("\u2588\u2588");
+            t->SetFontSize(18);
+            t->SetAlignment(anchor);
+            t->SetColor(kWhite);
+        }
+    }
+};
+
+TEST_F(DrawnTree, DrawsEachKindOfNodeOnItsPixels) {
+    auto frame = window->ReadFrame();
+    ASSERT_TRUE(frame.ok()) << frame.error();
+    struct Case {
+        const char* what;
+        int x, y;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"plain rectangle in its colour", 30, 30, kRed},
+        {"canvas group at half opacity", 80, 30, kGrey},
+        {"masked child inside the mask", 130, 30, kGreen},
+        {"masked child cut off outside the mask", 170, 30, kBlack},
+        {"turned bar above its pivot", 30, 75, kBlue},
+        {"turned bar no longer beside its pivot", 55, 100, kBlack},
+        {"radial fill in its quadrant", 140, 70, kWhite},
+        {"radial fill not past its amount", 120, 90, kBlack},
+        {"horizontal fill kept part", 15, 130, kWhite},
+        {"horizontal fill cut part", 45, 130, kBlack},
+        {"left-aligned text inks the left", 113, 160, kWhite},
+        {"left-aligned text leaves the right", 185, 160, kBlack},
+        {"right-aligned text inks the right", 186, 185, kWhite},
+        {"right-aligned text leaves the left", 113, 185, kBlack},
+        {"background elsewhere", 5, 195, kBlack},
+    };
+    for (const Case& c : cases) {
+        const Color got = frame->At(c.x, c.y);
+        EXPECT_TRUE(Near(got, c.expected, 0.08f)) << c.what << " at " << c.x << "," << c.y << ": " << Describe(got);
+    }
+    const Color coin = frame->At(68, 80);
+    EXPECT_TRUE(coin.r > 0.7f && coin.g > 0.4f && coin.b < 0.4f) << "the coin is gold: " << Describe(coin);
+    const Color spot = frame->At(175, 75);
+    EXPECT_TRUE(spot.r > 0.6f && spot.g < 0.15f && spot.b < 0.15f) << "the white spot tinted red: " << Describe(spot);
+}
+
+TEST_F(DrawnTree, AScreenshotIsAPngOfTheFrame) {
+    TempFolder temp;
+    const auto file = temp.path / "shots" / "frame.png";
+    ASSERT_TRUE(window->Screenshot(file).ok());
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << "not a PNG";
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 200);
+    const unsigned char* red = pixels + (30 * w + 30) * 4;
+    EXPECT_GT(red[0], 240);
+    EXPECT_LT(red[1], 15);
+    EXPECT_EQ(red[3], 255);
+    stbi_image_free(pixels);
+}
+
+TEST_F(DrawnTree, AnUnwritableScreenshotIsAnError) {
+    TempFolder temp;
+    const auto blocker = temp.path / "file";
+    { std::ofstream(blocker) << "x"; }
+    auto r = window->Screenshot(blocker / "frame.png");
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("frame.png"), std::string::npos) << r.error();
+}
+
+struct PictureCacheUse : WindowFixture {
+    ui::Image* picture = nullptr;
+    void SetUp() override {
+        Open();
+        picture = Fill(rt.tree.Root(), "Pawn", 20, 20, 72, 96, kWhite, "GamePlay/pawn_red");
+    }
+    void DrawAtScale(float scale) {
+        picture->GetNode()->SetLocalScale(scale);
+        window->DrawNow();
+    }
+};
+
+TEST_F(PictureCacheUse, AnSvgIsRasterisedOncePerSizeBucketAndReused) {
+    DrawAtScale(1);
+    DrawAtScale(1);
+    EXPECT_EQ(window->Stats().svgRasterised, 1);
+    DrawAtScale(1.05f);  // the same quarter-octave bucket
+    EXPECT_EQ(window->Stats().svgRasterised, 1);
+    DrawAtScale(2);
+    EXPECT_EQ(window->Stats().svgRasterised, 2);
+    DrawAtScale(1);
+    DrawAtScale(2);
+    EXPECT_EQ(window->Stats().svgRasterised, 2);
+    EXPECT_GE(window->Stats().pictureHits, 4);
+}
+
+TEST_F(PictureCacheUse, PathsFindTheirFileWithoutRegardToTheFirstSegmentsCase) {
+    picture->SetSprite("Default/User/1");
+    window->DrawNow();
+    EXPECT_EQ(window->Stats().picturesMissing, 0);
+    EXPECT_EQ(window->Stats().images, 1);
+}
+
+TEST_F(PictureCacheUse, AMissingPictureDrawsNothingAndIsReportedOnce) {
+    picture->SetSprite("GamePlay/no_such_picture");
+    window->DrawNow();
+    window->DrawNow();
+    EXPECT_EQ(window->Stats().picturesMissing, 1);
+    EXPECT_EQ(window->Stats().images, 0);
+    auto frame = window->ReadFrame();
+    ASSERT_TRUE(frame.ok());
+    EXPECT_TRUE(Near(frame->At(50, 60), kBlack));
+}
+
+}  // namespace
+}  // namespace ludo::testing
