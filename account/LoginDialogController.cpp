@@ -21,25 +21,25 @@ using ui::Vec2;
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
+std::string LoginTrimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
 
-void LoadScreen(std::string_view name) {
+void LoginLoadScreen(std::string_view name) {
     auto* screens = ScreenManager::CurrentOrNull();
     if (!screens) return;
-    if (auto loaded = screens->LoadScreen(name); !loaded) LogLine("login: " + loaded.error());
+    if (auto loaded = screens->LoginLoadScreen(name); !loaded) LogLine("login: " + loaded.error());
 }
 
-void Toast(const std::string& message) {
+void LoginToast(const std::string& message) {
     if (ApplicationManager::Instance) ApplicationManager::Instance->ShowToast(message, true);
     else LogLine("toast: " + message);
 }
 
-void RunHook(const std::function<void()>& hook, std::string_view what) {
+void LoginRunHook(const std::function<void()>& hook, std::string_view what) {
     if (hook) hook();
     else LogLine("login: " + std::string(what) + " is not available in this build");
 }
@@ -148,7 +148,7 @@ void LoginDialogController::PlayAsGuest() {
     if (auto stored = PreferenceManager::SetUserProfile(UserProfileModel{}); !stored)
         LogLine("login: the guest profile was not stored: " + stored.error());
     ApplicationManager::SetOfflineMode(true);
-    LoadScreen(Constant::SCENE_LOBBY);
+    LoginLoadScreen(Constant::SCENE_LOBBY);
 }
 
 // ---- buttons ----------------------------------------------------------------------------------
@@ -165,28 +165,28 @@ void LoginDialogController::OnLogin() {
     if (!ValidateInternetConnection()) return;
     const std::string mobile = parts_.inputFieldMobileNo ? parts_.inputFieldMobileNo->GetText() : std::string();
     if (mobile.empty() || ui::CountCodePoints(mobile) != 10) {
-        Toast(kInvalidMobileOrPin);
+        LoginToast(kInvalidMobileOrPin);
         return;
     }
-    if (OpenOtpLogin) OpenOtpLogin(Trimmed(mobile), true, "");
+    if (OpenOtpLogin) OpenOtpLogin(LoginTrimmed(mobile), true, "");
     else LogLine("login: the OTP login panel is not available in this build");
 }
 
 void LoginDialogController::BindButtons() {
     Bind(parts_.btnLogin, [this] { OnLogin(); });
     Bind(parts_.btnRegister, [this] {
-        if (ValidateInternetConnection()) RunHook(OpenRegistration, "the registration panel");
+        if (ValidateInternetConnection()) LoginRunHook(OpenRegistration, "the registration panel");
     });
     Bind(parts_.btnForgotPin, [this] {
-        if (ValidateInternetConnection()) RunHook(OpenForgotPin, "the forgotten-PIN panel");
+        if (ValidateInternetConnection()) LoginRunHook(OpenForgotPin, "the forgotten-PIN panel");
     });
     Bind(parts_.btnContactUs, [] { OpenLink(PreferenceManager::GetContactUsData().Messenger); });
     BindSilent(parts_.btnGoogle, [this] {
         if (parts_.toggleUserAgreement && !parts_.toggleUserAgreement->IsOn()) {
-            Toast(kAgreeToTerms);
+            LoginToast(kAgreeToTerms);
             return;
         }
-        RunHook(GoogleSignUp, "Google sign-up");
+        LoginRunHook(GoogleSignUp, "Google sign-up");
     });
     Bind(parts_.btnGuest, [] { PlayAsGuest(); });
     BindSilent(parts_.btnPrivacyPolicy, [] { OpenLink(PreferenceManager::GetContactUsData().PrivacyPolicyUrl); });

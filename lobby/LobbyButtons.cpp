@@ -21,7 +21,7 @@ using screen_actions::Toast;
 
 namespace {
 
-void OpenAddress(const std::string& url) {
+void OpenContactAddress(const std::string& url) {
     if (!url.empty()) Device::OpenURL(url);
 }
 
@@ -79,7 +79,7 @@ void LobbyController::Share() {
 
 void LobbyController::BindButtons() {
     const auto contactLink = [this](ui::Button* button, std::string ContactModel::*field) {
-        BindSilent(button, [field] { OpenAddress(PreferenceManager::GetContactUsData().*field); });
+        BindSilent(button, [field] { OpenContactAddress(PreferenceManager::GetContactUsData().*field); });
     };
     contactLink(parts_.btnWhatsapp, &ContactModel::WhatsApp);
     contactLink(parts_.btnYoutube, &ContactModel::YouTube);

@@ -23,10 +23,10 @@ using screen_actions::ShowLoader;
 
 namespace {
 
-constexpr const char* kCountTimer = "GetOnlinePlayers";
+constexpr const char* kLobbyCountTimer = "GetOnlinePlayers";
 
 template <class Event, class Fn>
-std::function<void()> Listen(Event& event, Fn fn) {
+std::function<void()> ListenWhileShown(Event& event, Fn fn) {
     const ListenerId id = event.AddListener(std::move(fn));
     return [&event, id] { event.RemoveListener(id); };
 }
@@ -51,7 +51,7 @@ void LobbyController::OnEnable() {
     if (parts_.noticeNotificationCounter) parts_.noticeNotificationCounter->SetActive(PreferenceManager::GetNoticeCounter());
     Subscribe();
     userProfile = PreferenceManager::GetUserProfile().value_or(UserProfileModel{});
-    InvokeRepeating(kCountTimer, 1, 15, [] {
+    InvokeRepeating(kLobbyCountTimer, 1, 15, [] {
         if (auto* rpc = RpcController::Instance()) rpc->GetOnlinePlayers();
     });
     ShowProfile();
@@ -92,7 +92,7 @@ void LobbyController::OnEnable() {
 }
 
 void LobbyController::OnDisable() {
-    CancelInvoke(kCountTimer);
+    CancelInvoke(kLobbyCountTimer);
     Unsubscribe();
     DialogBase::OnDisable();  // unbinds the buttons
 }
@@ -100,15 +100,15 @@ void LobbyController::OnDisable() {
 void LobbyController::Subscribe() {
     Unsubscribe();
     const ui::Ref<LobbyController> self(this);
-    unsubscribe_.push_back(Listen(ApplicationManager::OnApplicationForground, [self] {
+    unsubscribe_.push_back(ListenWhileShown(ApplicationManager::OnApplicationForground, [self] {
         if (self) self->OnReconnectUser();
     }));
     // A lost network already brings the connection's "Connecting" loader and toast; the lobby
     // only has to come back when the network does.
-    unsubscribe_.push_back(Listen(SignalRConnection::InternetStateChange, [self](InternetState state) {
+    unsubscribe_.push_back(ListenWhileShown(SignalRConnection::InternetStateChange, [self](InternetState state) {
         if (self && state == InternetState::Connect) self->OnReconnectUser();
     }));
-    unsubscribe_.push_back(Listen(SignalRConnection::ConnectionStateChanged,
+    unsubscribe_.push_back(ListenWhileShown(SignalRConnection::ConnectionStateChanged,
                                   [self](SignalRConnection*, ConnectionState before, ConnectionState now) {
                                       if (self && now == ConnectionState::Connected && before != now)
                                           self->OnReconnectedToServer();
@@ -120,27 +120,27 @@ void LobbyController::Subscribe() {
             if (RpcController::Instance() == rpc) remove();  // the controller may be gone at teardown
         };
     };
-    unsubscribe_.push_back(guarded(Listen(rpc->EventGetOnlinePlayers, [self](const OnlinePlayers& counts) {
+    unsubscribe_.push_back(guarded(ListenWhileShown(rpc->EventGetOnlinePlayers, [self](const OnlinePlayers& counts) {
         HideLoader();
         if (!self) return;
         if (auto* t = self->parts_.txtClassicOnlinePlayers) t->SetText(kPlayersPrefix + counts.Classic);
         if (auto* t = self->parts_.txtOneGotiOnlinePlayers) t->SetText(kPlayersPrefix + counts.OneGoti);
     })));
-    unsubscribe_.push_back(guarded(Listen(rpc->EventUserProfileUpdated, [self] {
+    unsubscribe_.push_back(guarded(ListenWhileShown(rpc->EventUserProfileUpdated, [self] {
         if (self) self->ReloadProfile();
     })));
-    unsubscribe_.push_back(guarded(Listen(rpc->EventDelegateEditProfile, [self](const EditProfileResModel&) {
+    unsubscribe_.push_back(guarded(ListenWhileShown(rpc->EventDelegateEditProfile, [self](const EditProfileResModel&) {
         if (self) self->ReloadProfile();
     })));
-    unsubscribe_.push_back(guarded(Listen(rpc->EventDelegateClaimGiftRes, [self](const UserCoinBalanceResModel&) {
+    unsubscribe_.push_back(guarded(ListenWhileShown(rpc->EventDelegateClaimGiftRes, [self](const UserCoinBalanceResModel&) {
         if (self) self->ReloadProfile();
     })));
-    unsubscribe_.push_back(guarded(Listen(rpc->EventDelegateProfilePicUpdated, [self](const std::string& url) {
+    unsubscribe_.push_back(guarded(ListenWhileShown(rpc->EventDelegateProfilePicUpdated, [self](const std::string& url) {
         if (self && self->parts_.imgProfilePic && LobbyHooks::LoadPictureFromUrl)
             LobbyHooks::LoadPictureFromUrl(*self->parts_.imgProfilePic, url);
     })));
     for (Event<double>* coins : {&rpc->EventWithdrawAmount, &rpc->EventWithdrawRequestResponse})
-        unsubscribe_.push_back(guarded(Listen(*coins, [self](double balance) {
+        unsubscribe_.push_back(guarded(ListenWhileShown(*coins, [self](double balance) {
             if (self && self->parts_.txtCoins)
                 self->parts_.txtCoins->SetText(Extensions::ToNumberFormat(balance, false, false));
         })));

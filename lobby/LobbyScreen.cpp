@@ -13,10 +13,10 @@ using ui::Vec2;
 
 namespace {
 
-constexpr ui::Color kBar{0.165f, 0.071f, 0.376f, 0.78f};  // night #2A1260
+constexpr ui::Color kLobbyBar{0.165f, 0.071f, 0.376f, 0.78f};  // night #2A1260
 
 // A play card: the card picture as the button, its caption in the card's lower band.
-ui::Button* AddCard(Node* parent, std::string name, std::string_view sprite, std::string caption, Vec2 size,
+ui::Button* AddLobbyCard(Node* parent, std::string name, std::string_view sprite, std::string caption, Vec2 size,
                     Vec2 position) {
     ui::Button* button = dui::AddButton(parent, std::move(name), sprite, "", size, position);
     const float scale = size.y / 320;  // the art's band is y 230-300 of 320
@@ -28,15 +28,15 @@ ui::Button* AddCard(Node* parent, std::string name, std::string_view sprite, std
 }
 
 // A round dock button with its caption under it.
-ui::Button* AddDockButton(Node* dock, std::string name, std::string_view sprite, std::string caption) {
+ui::Button* AddLobbyDockButton(Node* dock, std::string name, std::string_view sprite, std::string caption) {
     ui::Button* button = sui::AddIconButton(dock, std::move(name), sprite, {0, 18}, 132);
     dui::AddText(button->GetNode(), "TxtCaption", std::move(caption), 30, {200, 44}, {0, -94}, sui::kSoftWhite);
     return button;
 }
 
-ui::Image* AddBar(Node* parent, std::string name, Vec2 size, Vec2 position) {
+ui::Image* AddLobbyBar(Node* parent, std::string name, Vec2 size, Vec2 position) {
     ui::Image* bar = dui::AddImage(parent, std::move(name), "", size, position);
-    bar->SetColor(kBar);
+    bar->SetColor(kLobbyBar);
     bar->SetRaycastTarget(false);
     return bar;
 }
@@ -49,7 +49,7 @@ LobbyController* BuildLobbyScreen(Node& screen) {
     LobbyController::Parts p{};
 
     // --- profile bar, along the top edge ---
-    Node* top = AddBar(&root, "TopBar", {0, 230}, {0, -115})->GetNode();
+    Node* top = AddLobbyBar(&root, "TopBar", {0, 230}, {0, -115})->GetNode();
     top->SetAnchors({0, 1}, {1, 1});
     p.btnProfile = dui::AddButton(top, "BtnProfile", "", "", {170, 170}, {-440, -10});
     p.btnProfile->GetNode()->GetBehaviour<ui::Image>()->SetColor(ui::Color::Clear());
@@ -78,15 +78,15 @@ LobbyController* BuildLobbyScreen(Node& screen) {
     // --- play cards ---
     Node* cards = dui::AddNode(&root, "PlayCards", {1080, 760}, {0, -20});
     const Vec2 card{470, 313};
-    p.btnPlayOnlineGame = AddCard(cards, "BtnPlayOnlineGame", "UI/Lobby/card_online2", "2 Players", card, {-245, 190});
-    p.btnPlayOneGoti = AddCard(cards, "BtnPlayOneGoti", "UI/Lobby/card_online4", "4 Players", card, {245, 190});
+    p.btnPlayOnlineGame = AddLobbyCard(cards, "BtnPlayOnlineGame", "UI/Lobby/card_online2", "2 Players", card, {-245, 190});
+    p.btnPlayOneGoti = AddLobbyCard(cards, "BtnPlayOneGoti", "UI/Lobby/card_online4", "4 Players", card, {245, 190});
     p.txtClassicOnlinePlayers = dui::AddText(cards, "TxtClassicOnlinePlayers", "Players: 0", 32, {440, 44},
                                              {-245, 8}, sui::kGold);
     p.txtOneGotiOnlinePlayers = dui::AddText(cards, "TxtOneGotiOnlinePlayers", "Players: 0", 32, {440, 44},
                                              {245, 8}, sui::kGold);
     p.btnPlayPrivateGame =
-        AddCard(cards, "BtnPlayPrivateGame", "UI/Lobby/card_private", "Private Table", card, {-245, -190});
-    p.btnOfflineGames = AddCard(cards, "BtnOfflineGames", "UI/Lobby/card_offline", "Play Offline", card, {245, -190});
+        AddLobbyCard(cards, "BtnPlayPrivateGame", "UI/Lobby/card_private", "Private Table", card, {-245, -190});
+    p.btnOfflineGames = AddLobbyCard(cards, "BtnOfflineGames", "UI/Lobby/card_offline", "Play Offline", card, {245, -190});
 
     // --- social links ---
     dui::AddText(&root, "TxtFollowUs", "Follow us", 34, {400, 50}, {0, -445}, sui::kSoftWhite);
@@ -98,13 +98,13 @@ LobbyController* BuildLobbyScreen(Node& screen) {
     p.btnInstagram = sui::AddIconButton(social, "BtnInstagram", "UI/Buttons/btn_instagram", {300, 0}, 104);
 
     // --- dock: the controller spreads the shown buttons evenly ---
-    Node* dock = AddBar(&root, "Dock", {0, 250}, {0, 125})->GetNode();
+    Node* dock = AddLobbyBar(&root, "Dock", {0, 250}, {0, 125})->GetNode();
     dock->SetAnchors({0, 0}, {1, 0});
-    p.btnShare = AddDockButton(dock, "BtnShare", "UI/Buttons/btn_share", "Share");
-    p.btnLike = AddDockButton(dock, "BtnLike", "UI/Buttons/btn_like", "Like");
-    p.btnLeaderboard = AddDockButton(dock, "BtnLeaderboard", "UI/Buttons/btn_leaderboard", "Leaders");
-    p.btnWithdrawAmount = AddDockButton(dock, "BtnWithdrawAmount", "UI/Buttons/btn_withdraw", "Withdraw");
-    p.btnWithdrawHistory = AddDockButton(dock, "BtnWithdrawHistory", "UI/Buttons/btn_history", "History");
+    p.btnShare = AddLobbyDockButton(dock, "BtnShare", "UI/Buttons/btn_share", "Share");
+    p.btnLike = AddLobbyDockButton(dock, "BtnLike", "UI/Buttons/btn_like", "Like");
+    p.btnLeaderboard = AddLobbyDockButton(dock, "BtnLeaderboard", "UI/Buttons/btn_leaderboard", "Leaders");
+    p.btnWithdrawAmount = AddLobbyDockButton(dock, "BtnWithdrawAmount", "UI/Buttons/btn_withdraw", "Withdraw");
+    p.btnWithdrawHistory = AddLobbyDockButton(dock, "BtnWithdrawHistory", "UI/Buttons/btn_history", "History");
 
     // --- offline panel ---
     Node* offline = root.AddChild(dui::FullScreen("OfflineGamePanel"));
@@ -114,9 +114,9 @@ LobbyController* BuildLobbyScreen(Node& screen) {
     dui::AddTitle(panel, "Play Offline");
     p.btnOffOfflineGames = sui::AddIconButton(panel, "BtnOffOfflineGames", dui::kButtonClose, {420, 300}, 112);
     p.btnPlayVsComputerGame =
-        AddCard(panel, "BtnPlayVsComputerGame", "UI/Lobby/card_computer", "Vs Computer", {430, 287}, {-230, -30});
+        AddLobbyCard(panel, "BtnPlayVsComputerGame", "UI/Lobby/card_computer", "Vs Computer", {430, 287}, {-230, -30});
     p.btnPlayOfflineGame =
-        AddCard(panel, "BtnPlayOfflineGame", "UI/Lobby/card_local", "Pass & Play", {430, 287}, {230, -30});
+        AddLobbyCard(panel, "BtnPlayOfflineGame", "UI/Lobby/card_local", "Pass & Play", {430, 287}, {230, -30});
     dui::AddText(panel, "TxtOfflineHint", "No internet needed", 36, {800, 50}, {0, -250}, sui::kSoftWhite);
     p.offlineGamePanel = offline;
 

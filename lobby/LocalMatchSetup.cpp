@@ -10,7 +10,7 @@ namespace ludo {
 
 namespace {
 
-LPlayerData Seat(int pos, std::string userId, std::string name, const std::string& picture, bool isBot) {
+LPlayerData MakeLocalSeat(int pos, std::string userId, std::string name, const std::string& picture, bool isBot) {
     LPlayerData seat;  // every other field keeps its fresh value: INACTIVE, four pawns in the yard
     seat.Pos = pos;
     seat.UserId = std::move(userId);
@@ -20,7 +20,7 @@ LPlayerData Seat(int pos, std::string userId, std::string name, const std::strin
     return seat;
 }
 
-std::string NameOr(const std::string& typed, const char* fallback) {
+std::string LocalSeatName(const std::string& typed, const char* fallback) {
     return ExtensionsLibrary::Extensions::IsNullOrEmpty(typed) ? std::string(fallback) : typed;
 }
 
@@ -53,28 +53,28 @@ std::vector<LPlayerData> BuildPassAndPlaySeats(const std::string& userId, int pl
     const auto& [red, green, yellow, blue] = names;
     switch (players) {
         case 2:
-            return {Seat(0, userId, NameOr(red, "Player1"), "1", false),
-                    Seat(2, userId + "2", NameOr(yellow, "Player2"), "2", false)};
+            return {MakeLocalSeat(0, userId, LocalSeatName(red, "Player1"), "1", false),
+                    MakeLocalSeat(2, userId + "2", LocalSeatName(yellow, "Player2"), "2", false)};
         case 3:
-            return {Seat(0, userId, NameOr(red, "Player1"), "1", false),
-                    Seat(1, userId + "2", NameOr(green, "Player2"), "2", false),
-                    Seat(2, userId + "3", NameOr(yellow, "Player3"), "3", false)};
+            return {MakeLocalSeat(0, userId, LocalSeatName(red, "Player1"), "1", false),
+                    MakeLocalSeat(1, userId + "2", LocalSeatName(green, "Player2"), "2", false),
+                    MakeLocalSeat(2, userId + "3", LocalSeatName(yellow, "Player3"), "3", false)};
         case 4:
-            return {Seat(0, userId, NameOr(red, "Player1"), "1", false),
-                    Seat(1, userId + "2", NameOr(green, "Player2"), "2", false),
-                    Seat(2, userId + "3", NameOr(yellow, "Player3"), "3", false),
-                    Seat(3, userId + "4", NameOr(blue, "Player4"), "4", false)};
+            return {MakeLocalSeat(0, userId, LocalSeatName(red, "Player1"), "1", false),
+                    MakeLocalSeat(1, userId + "2", LocalSeatName(green, "Player2"), "2", false),
+                    MakeLocalSeat(2, userId + "3", LocalSeatName(yellow, "Player3"), "3", false),
+                    MakeLocalSeat(3, userId + "4", LocalSeatName(blue, "Player4"), "4", false)};
         default: return {};
     }
 }
 
 std::vector<LPlayerData> BuildComputerSeats(const std::string& userId, int players) {
     switch (players) {
-        case 2: return {Seat(0, userId, "You", "1", false), Seat(2, userId + "2", "Computer", "comp_1", true)};
+        case 2: return {MakeLocalSeat(0, userId, "You", "1", false), MakeLocalSeat(2, userId + "2", "Computer", "comp_1", true)};
         case 4:
-            return {Seat(0, userId, "You", "1", false), Seat(1, userId + "2", "Computer 1", "comp_1", true),
-                    Seat(2, userId + "3", "Computer 2", "comp_2", true),
-                    Seat(3, userId + "4", "Computer 3", "comp_3", true)};
+            return {MakeLocalSeat(0, userId, "You", "1", false), MakeLocalSeat(1, userId + "2", "Computer 1", "comp_1", true),
+                    MakeLocalSeat(2, userId + "3", "Computer 2", "comp_2", true),
+                    MakeLocalSeat(3, userId + "4", "Computer 3", "comp_3", true)};
         default: return {};
     }
 }

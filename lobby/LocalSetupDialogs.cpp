@@ -9,7 +9,7 @@ namespace ludo {
 
 namespace {
 
-void Launch(const TableInfoModel& table, const std::vector<LPlayerData>& seats) {
+void LaunchLocalMatch(const TableInfoModel& table, const std::vector<LPlayerData>& seats) {
     if (seats.empty()) {
         LogLine("lobby: no seats for " + std::to_string(table.MaxPlayer) + " players");
         return;
@@ -93,7 +93,7 @@ void PlayOfflineSettingsController::OnStart() {
     std::array<std::string, 4> names;
     for (size_t i = 0; i < names.size(); ++i)
         if (parts_.nameFields[i]) names[i] = parts_.nameFields[i]->GetText();
-    Launch(tableInfo, BuildPassAndPlaySeats(userProfile.UserId, tableInfo.MaxPlayer, names));
+    LaunchLocalMatch(tableInfo, BuildPassAndPlaySeats(userProfile.UserId, tableInfo.MaxPlayer, names));
 }
 
 // ---- against the computer ---------------------------------------------------------------------
@@ -126,7 +126,7 @@ void PlayVsComputerGameSettingsController::BindButtons() {
 }
 
 void PlayVsComputerGameSettingsController::OnStart() {
-    Launch(tableInfo, BuildComputerSeats(userProfile.UserId, tableInfo.MaxPlayer));
+    LaunchLocalMatch(tableInfo, BuildComputerSeats(userProfile.UserId, tableInfo.MaxPlayer));
 }
 
 }  // namespace ludo

@@ -12,12 +12,12 @@ using ui::Vec2;
 
 namespace {
 
-struct Frame {
+struct SetupFrame {
     Node* root;
     Node* panel;
 };
 
-Frame MakeFrame(Node* parent, std::string name, std::string title, Vec2 panelSize) {
+SetupFrame MakeSetupFrame(Node* parent, std::string name, std::string title, Vec2 panelSize) {
     Node* root = parent->AddChild(dui::FullScreen(std::move(name)));
     root->SetActive(false);
     dui::AddShade(root, "ImgShade");
@@ -26,13 +26,13 @@ Frame MakeFrame(Node* parent, std::string name, std::string title, Vec2 panelSiz
     return {root, panel};
 }
 
-ui::Button* AddBack(Node* panel) {
+ui::Button* AddSetupBack(Node* panel) {
     const Vec2 half = panel->SizeDelta() / 2;
     return sui::AddIconButton(panel, "BtnBack", sui::kButtonBack, {-half.x + 70, half.y - 90}, 112);
 }
 
 // A pill option of a one-of-n choice: grey when off, blue with its caption when on.
-ui::Toggle* AddOption(Node* parent, std::string name, std::string caption, Vec2 size, Vec2 position,
+ui::Toggle* AddSetupOption(Node* parent, std::string name, std::string caption, Vec2 size, Vec2 position,
                       ui::ToggleGroup* group) {
     ui::Image* off = dui::AddImage(parent, std::move(name), sui::kButtonDisabled, size, position);
     Node* n = off->GetNode();
@@ -47,44 +47,44 @@ ui::Toggle* AddOption(Node* parent, std::string name, std::string caption, Vec2 
     return toggle;
 }
 
-ui::ToggleGroup* AddGroup(Node* panel, std::string name, float y) {
+ui::ToggleGroup* AddSetupGroup(Node* panel, std::string name, float y) {
     Node* row = dui::AddNode(panel, std::move(name), {panel->SizeDelta().x, 130}, {0, y});
     return row->AddBehaviour<ui::ToggleGroup>();
 }
 
-ui::Text* AddLabel(Node* panel, std::string name, std::string text, float y) {
+ui::Text* AddSetupLabel(Node* panel, std::string name, std::string text, float y) {
     ui::Text* label = dui::AddText(panel, std::move(name), std::move(text), 44, {820, 70}, {0, y}, sui::kGold);
     label->SetBold(true);
     return label;
 }
 
-constexpr std::array<PinColor, 4> kSeatColours{PinColor::red, PinColor::green, PinColor::yellow, PinColor::blue};
-constexpr std::array<const char*, 4> kColourNames{"Red", "Green", "Yellow", "Blue"};
+constexpr std::array<PinColor, 4> kSetupSeatColours{PinColor::red, PinColor::green, PinColor::yellow, PinColor::blue};
+constexpr std::array<const char*, 4> kSetupColourNames{"Red", "Green", "Yellow", "Blue"};
 
 }  // namespace
 
 PlayOfflineSettingsController* PlayOfflineSettingsController::Build(Node* parent) {
-    Frame f = MakeFrame(parent, "PlayOfflineSettings", "Pass & Play", {960, 1340});
+    SetupFrame f = MakeSetupFrame(parent, "PlayOfflineSettings", "Pass & Play", {960, 1340});
     Parts p{};
     p.mainPanel = f.panel;
-    p.btnBack = AddBack(f.panel);
-    AddLabel(f.panel, "TxtPlayers", "Number of Players", 500);
-    ui::ToggleGroup* group = AddGroup(f.panel, "PlayersCount", 390);
+    p.btnBack = AddSetupBack(f.panel);
+    AddSetupLabel(f.panel, "TxtPlayers", "Number of Players", 500);
+    ui::ToggleGroup* group = AddSetupGroup(f.panel, "PlayersCount", 390);
     Node* row = group->GetNode();
-    p.toggleTwoPlayers = AddOption(row, "ToggleTwoPlayers", "2 Players", {270, 112}, {-290, 0}, group);
-    p.toggleThreePlayers = AddOption(row, "ToggleThreePlayers", "3 Players", {270, 112}, {0, 0}, group);
-    p.toggleFourPlayers = AddOption(row, "ToggleFourPlayers", "4 Players", {270, 112}, {290, 0}, group);
+    p.toggleTwoPlayers = AddSetupOption(row, "ToggleTwoPlayers", "2 Players", {270, 112}, {-290, 0}, group);
+    p.toggleThreePlayers = AddSetupOption(row, "ToggleThreePlayers", "3 Players", {270, 112}, {0, 0}, group);
+    p.toggleFourPlayers = AddSetupOption(row, "ToggleFourPlayers", "4 Players", {270, 112}, {290, 0}, group);
     p.toggleTwoPlayers->SetIsOnWithoutNotify(true);
 
     Node* seats = dui::AddNode(f.panel, "Seats", {900, 640}, {0, 0});
-    for (size_t i = 0; i < kSeatColours.size(); ++i) {
-        Node* seatRow = dui::AddNode(seats, kColourNames[i], {860, 130}, {0, 210 - 150.0f * static_cast<float>(i)});
+    for (size_t i = 0; i < kSetupSeatColours.size(); ++i) {
+        Node* seatRow = dui::AddNode(seats, kSetupColourNames[i], {860, 130}, {0, 210 - 150.0f * static_cast<float>(i)});
         ui::Image* badge = dui::AddImage(seatRow, "ImgColour", "GamePlay/yard_spot", {112, 112}, {-360, 0});
-        badge->SetColor(ApplicationManager::GetColor(kSeatColours[i]));
+        badge->SetColor(ApplicationManager::GetColor(kSetupSeatColours[i]));
         badge->SetRaycastTarget(false);
-        dui::AddImage(seatRow, "ImgPawn", ApplicationManager::GetPawnSprite(kSeatColours[i]), {66, 88}, {-360, 8})
+        dui::AddImage(seatRow, "ImgPawn", ApplicationManager::GetPawnSprite(kSetupSeatColours[i]), {66, 88}, {-360, 8})
             ->SetRaycastTarget(false);
-        const std::string field = std::string("InputField") + kColourNames[i] + "PlayerName";
+        const std::string field = std::string("InputField") + kSetupColourNames[i] + "PlayerName";
         p.nameFields[i] = sui::AddInputField(seatRow, field, "Player" + std::to_string(i + 1),
                                              ui::ContentType::Standard, 12, {640, 116}, {70, 0});
         p.rows[i] = seatRow;
@@ -94,26 +94,26 @@ PlayOfflineSettingsController* PlayOfflineSettingsController::Build(Node* parent
 }
 
 PlayVsComputerGameSettingsController* PlayVsComputerGameSettingsController::Build(Node* parent) {
-    Frame f = MakeFrame(parent, "PlayVsComputerGameSettings", "Vs Computer", {960, 1180});
+    SetupFrame f = MakeSetupFrame(parent, "PlayVsComputerGameSettings", "Vs Computer", {960, 1180});
     Parts p{};
     p.mainPanel = f.panel;
-    p.btnBack = AddBack(f.panel);
-    AddLabel(f.panel, "TxtPlayers", "Number of Players", 410);
-    ui::ToggleGroup* players = AddGroup(f.panel, "PlayersCount", 300);
-    p.toggleTwoPlayers = AddOption(players->GetNode(), "ToggleTwoPlayers", "2 Players", {330, 116}, {-190, 0}, players);
-    p.toggleFourPlayers = AddOption(players->GetNode(), "ToggleFourPlayers", "4 Players", {330, 116}, {190, 0}, players);
+    p.btnBack = AddSetupBack(f.panel);
+    AddSetupLabel(f.panel, "TxtPlayers", "Number of Players", 410);
+    ui::ToggleGroup* players = AddSetupGroup(f.panel, "PlayersCount", 300);
+    p.toggleTwoPlayers = AddSetupOption(players->GetNode(), "ToggleTwoPlayers", "2 Players", {330, 116}, {-190, 0}, players);
+    p.toggleFourPlayers = AddSetupOption(players->GetNode(), "ToggleFourPlayers", "4 Players", {330, 116}, {190, 0}, players);
     p.toggleTwoPlayers->SetIsOnWithoutNotify(true);
 
-    AddLabel(f.panel, "TxtColour", "Choose Your Colour", 140);
-    ui::ToggleGroup* colours = AddGroup(f.panel, "Colours", -40);
+    AddSetupLabel(f.panel, "TxtColour", "Choose Your Colour", 140);
+    ui::ToggleGroup* colours = AddSetupGroup(f.panel, "Colours", -40);
     colours->GetNode()->SetSizeDelta({900, 230});
-    for (size_t i = 0; i < kSeatColours.size(); ++i) {
+    for (size_t i = 0; i < kSetupSeatColours.size(); ++i) {
         const float x = -330 + 220.0f * static_cast<float>(i);
-        ui::Image* spot = dui::AddImage(colours->GetNode(), std::string("Toggle") + kColourNames[i],
+        ui::Image* spot = dui::AddImage(colours->GetNode(), std::string("Toggle") + kSetupColourNames[i],
                                         "GamePlay/yard_spot", {180, 180}, {x, 0});
-        spot->SetColor(ApplicationManager::GetColor(kSeatColours[i]));
+        spot->SetColor(ApplicationManager::GetColor(kSetupSeatColours[i]));
         Node* n = spot->GetNode();
-        dui::AddImage(n, "ImgPawn", ApplicationManager::GetPawnSprite(kSeatColours[i]), {96, 128}, {0, 10})
+        dui::AddImage(n, "ImgPawn", ApplicationManager::GetPawnSprite(kSetupSeatColours[i]), {96, 128}, {0, 10})
             ->SetRaycastTarget(false);
         ui::Image* ring = dui::AddImage(n, "ImgSelected", "GamePlay/armed_ring", {210, 210});
         ring->SetRaycastTarget(false);

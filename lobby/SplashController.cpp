@@ -23,7 +23,7 @@ using screen_actions::Toast;
 
 namespace {
 
-std::string InstalledVersion() { return Device::Profile().AppVersion; }
+std::string SplashInstalledVersion() { return Device::Profile().AppVersion; }
 
 }  // namespace
 
@@ -98,7 +98,7 @@ void SplashController::OnStartupReply(const std::optional<MaintenanceUpdateModel
         ConnectAndValidate();
         return;
     }
-    switch (DecideStartup(*startup, InstalledVersion())) {
+    switch (DecideStartup(*startup, SplashInstalledVersion())) {
         case StartupAction::Stop: return;
         case StartupAction::CheckForUpdate: CheckForUpdate(startup->ActiveAppVersion); return;
         case StartupAction::ShowMaintenance: break;
@@ -110,7 +110,7 @@ void SplashController::OnStartupReply(const std::optional<MaintenanceUpdateModel
         "Maintenance", startup->MaintenanceModel->Msg, "OK",
         [self, reply = *startup] {
             if (!self) return;
-            if (MaintenanceAsksAgain(reply, InstalledVersion(), Device::Profile())) self->CheckForMaintenanceAndUpdate();
+            if (MaintenanceAsksAgain(reply, SplashInstalledVersion(), Device::Profile())) self->CheckForMaintenanceAndUpdate();
             else self->ConnectAndValidate();
         },
         dialog_ui::kAlertIcon);
@@ -118,7 +118,7 @@ void SplashController::OnStartupReply(const std::optional<MaintenanceUpdateModel
 
 void SplashController::CheckForUpdate(const UpdateModel& update) {
     const DeviceProfile& device = Device::Profile();
-    switch (DecideUpdate(update, InstalledVersion(), device)) {
+    switch (DecideUpdate(update, SplashInstalledVersion(), device)) {
         case UpdateAction::ConnectAndSignIn: ConnectAndValidate(); return;
         case UpdateAction::SelfUpdate:
             if (auto* d = Dialogs()) d->HideConfirmationDialog();

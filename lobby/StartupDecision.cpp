@@ -7,9 +7,9 @@ namespace ludo {
 
 namespace {
 
-constexpr std::string_view kPlayStore = "com.android.vending";
+constexpr std::string_view kPlayStoreInstaller = "com.android.vending";
 
-std::string_view Trim(std::string_view s) {
+std::string_view TrimVersionText(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
@@ -18,7 +18,7 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 std::optional<double> ReadVersion(std::string_view text) {
-    text = Trim(text);
+    text = TrimVersionText(text);
     if (text.empty()) return std::nullopt;
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -48,7 +48,7 @@ UpdateAction DecideUpdate(const UpdateModel& update, std::string_view installedV
     const auto newest = ReadVersion(update.UpdatedAndroidAppVersion);
     if (!installed || !newest || *newest <= *installed) return UpdateAction::ConnectAndSignIn;
     if (device.Platform != "Android") return UpdateAction::ConnectAndSignIn;
-    return device.InstallerName == kPlayStore ? UpdateAction::StoreUpdate : UpdateAction::SelfUpdate;
+    return device.InstallerName == kPlayStoreInstaller ? UpdateAction::StoreUpdate : UpdateAction::SelfUpdate;
 }
 
 std::string StoreAddress(const DeviceProfile& device) {
