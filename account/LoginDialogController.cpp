@@ -31,7 +31,7 @@ std::string LoginTrimmed(const std::string& text) {
 void LoginLoadScreen(std::string_view name) {
     auto* screens = ScreenManager::CurrentOrNull();
     if (!screens) return;
-    if (auto loaded = screens->LoginLoadScreen(name); !loaded) LogLine("login: " + loaded.error());
+    if (auto loaded = screens->LoadScreen(name); !loaded) LogLine("login: " + loaded.error());
 }
 
 void LoginToast(const std::string& message) {
