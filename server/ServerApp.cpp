@@ -166,18 +166,22 @@ struct ServerApp::Impl {
     // On the connection's strand.
     void RunRpc(Connection& conn, const ReceivedEnvelope& received) {
         const std::string before = conn.ctx.userId;
+        std::optional<RpcOutcome> out;
         try {
-            RpcOutcome out = rpc->Handle(conn.ctx, received.ToBaseDataModel());
-            SendEnvelope(conn.id, out.reply);
-            for (const auto& push : out.pushes) SendEnvelope(conn.id, push);
+            out = rpc->Handle(conn.ctx, received.ToBaseDataModel());
         } catch (const std::exception& e) {
             Log("rpc: '" + received.Method.substr(0, 40) + "' failed: " + e.what());
         }
+        // Who the connection is changes before the reply goes out, so a client that has the
+        // reply can count on it.
         if (conn.ctx.userId != before) {
             MarkOnline(before, conn.ctx.userId);
             // Signed out, or in as someone else: the rooms stop taking this connection as the old user.
             if (!before.empty()) rooms->ConnectionEnded(conn.id);
         }
+        if (!out) return;
+        SendEnvelope(conn.id, out->reply);
+        for (const auto& push : out->pushes) SendEnvelope(conn.id, push);
     }
 
     void SeatChanged(const std::string& userId, const Room* room) {

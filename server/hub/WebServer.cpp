@@ -14,6 +14,16 @@ std::chrono::steady_clock::duration Seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
 
+// A route path ending in "/*" takes every path below it ("/uploads/*" -> "/uploads/a.png");
+// any other route path must match exactly.
+bool RoutePathMatches(std::string_view route, std::string_view path) {
+    if (route.size() >= 2 && route.substr(route.size() - 2) == "/*") {
+        const std::string_view prefix = route.substr(0, route.size() - 1);
+        return path.size() > prefix.size() && path.substr(0, prefix.size()) == prefix;
+    }
+    return route == path;
+}
+
 HttpResponse ProtocolError(int status, std::string text) { return HttpResponse::Text(status, std::move(text)); }
 
 }  // namespace
@@ -208,7 +218,7 @@ private:
         bool pathKnown = false;
         const std::string method(request_.method_string());
         for (const auto& r : server_.routes) {
-            if (r.path != path_) continue;
+            if (!RoutePathMatches(r.path, path_)) continue;
             pathKnown = true;
             if (EqualsIgnoreCase(r.method, method)) {
                 match = &r;

@@ -64,7 +64,8 @@ public:
 
     // Non-owning; must outlive Stop(). Without a host, invocations answer an error.
     void SetHubHost(HubHost* host);
-    // Exact path match after slash collapsing; the method compared without regard to case.
+    // Exact path match after slash collapsing, or every path below a route path that ends in
+    // "/*" (the handler reads HttpRequest::path); the method compared without regard to case.
     void Route(std::string method, std::string path, Handler handler);
     void RouteAsync(std::string method, std::string path, AsyncHandler handler);
 
