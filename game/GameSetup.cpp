@@ -11,6 +11,7 @@
 #include "game/LGameController.h"
 #include "game/LPlayerController.h"
 #include "game/MatchObserver.h"
+#include "game/Motion.h"
 #include "game/Pawn.h"
 #include "game/PlayerHudDialogController.h"
 #include "game/SeatWidgets.h"
@@ -39,6 +40,7 @@ void LGameController::SetSeed(std::uint64_t seed) {
 
 void LGameController::OnEnable() {
     if (!shell) shell = &NullGameShell();
+    Motion::Refresh();
     shell->StopBackgroundMusic();
     UserProfile = shell->GetUserProfile();
     Instance = this;

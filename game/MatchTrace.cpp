@@ -84,7 +84,7 @@ void MatchTrace::WriteBoard(const rules::BoardAsset& board, const std::array<int
     line_ += '[';
     bool first = true;
     for (const rules::CellData& cell : board.cells) {
-        if (!cell.isSafe || cell.type == CellType::WinBox) continue;
+        if (!cell.isSafe) continue;  // the win-box squares are safe too
         if (!first) line_ += ',';
         first = false;
         line_ += std::to_string(cell.id);

@@ -2,7 +2,8 @@
 // MatchTrace: a MatchObserver that writes what happens in matches as JSON lines (one object per
 // line), for replays, fairness audits and bug reports. Each line carries "game" (the match's
 // number in this trace) and "t" (virtual seconds since that match started), then "ev":
-//   board   once per trace: the four quadrant paths (57 square ids each), safe and win-box ids
+//   board   once per trace: the four quadrant paths (57 square ids each), the safe squares (the
+//           win boxes among them) and the win-box squares
 //   start   the players with seat, quadrant and computer flag
 //   turn    a turn or extra turn starts, with the value its dice will show
 //   roll    the dice reported its value

@@ -1,41 +1,93 @@
 #include "game/Motion.h"
 
+#include "platform/time/Engine.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
+
 namespace ludo {
 
-void Motion::MoveTo(ui::Node* node, ui::Vec2 target, double) {
-    if (node) node->SetAnchoredPosition(target);
+void Motion::Refresh() {
+    // In-between pictures matter only to a renderer; headless runs jump to the end states.
+    Engine* engine = Engine::CurrentOrNull();
+    animated_ = engine && engine->HasDrawHook() && TweenManager::CurrentOrNull() != nullptr;
 }
 
-void Motion::ScaleTo(ui::Node* node, float scale, double) {
-    if (node) node->SetLocalScale(scale);
+void Motion::MoveTo(ui::Node* node, ui::Vec2 target, double seconds) {
+    if (!node) return;
+    if (Animated() && seconds > 0)
+        Tween::Move(node, target, seconds).SetEase(Ease::Linear);
+    else
+        node->SetAnchoredPosition(target);
 }
 
-void Motion::ScaleTo(ui::Node* node, ui::Vec2 scale, double) {
-    if (node) node->SetLocalScale(scale);
+void Motion::ScaleTo(ui::Node* node, float scale, double seconds) { ScaleTo(node, ui::Vec2{scale, scale}, seconds); }
+
+void Motion::ScaleTo(ui::Node* node, ui::Vec2 scale, double seconds) {
+    if (!node) return;
+    if (Animated() && seconds > 0)
+        Tween::Scale(node, scale, seconds);
+    else
+        node->SetLocalScale(scale);
 }
 
-void Motion::RotateTo(ui::Node* node, float degrees, double) {
-    if (node) node->SetRotation(degrees);
+void Motion::Hop(ui::Node* node, float peak, double seconds) {
+    if (!node) return;
+    if (!Animated() || seconds <= 0) {
+        node->SetLocalScale(1);
+        return;
+    }
+    ui::NodeRef ref = node;
+    Tween::Scale(node, peak, seconds / 2).OnComplete([ref, seconds] {
+        if (ui::Node* n = ref.Get()) Tween::Scale(n, 1.0f, seconds / 2);
+    });
 }
 
-void Motion::FadeTo(ui::Graphic* graphic, float alpha, double) {
-    if (graphic) graphic->SetAlpha(alpha);
+void Motion::RotateTo(ui::Node* node, float degrees, double seconds) {
+    if (!node) return;
+    if (Animated() && seconds > 0)
+        Tween::Rotate(node, degrees, seconds);
+    else
+        node->SetRotation(degrees);
 }
 
-void Motion::FadeTo(ui::CanvasGroup* group, float alpha, double) {
-    if (group) group->SetAlpha(alpha);
+void Motion::FadeTo(ui::Graphic* graphic, float alpha, double seconds) {
+    if (!graphic) return;
+    if (Animated() && seconds > 0)
+        Tween::Fade(graphic, alpha, seconds);
+    else
+        graphic->SetAlpha(alpha);
 }
 
-void Motion::PulseScale(ui::Node* node, float from, float, double, bool) {
-    if (node) node->SetLocalScale(from);
+void Motion::FadeTo(ui::CanvasGroup* group, float alpha, double seconds) {
+    if (!group) return;
+    if (Animated() && seconds > 0)
+        Tween::Fade(group, alpha, seconds);
+    else
+        group->SetAlpha(alpha);
 }
 
-void Motion::RepeatFade(ui::Graphic* graphic, float from, float, double) {
-    if (graphic) graphic->SetAlpha(from);
+void Motion::PulseScale(ui::Node* node, float from, float to, double halfSeconds, bool restart) {
+    if (!node) return;
+    node->SetLocalScale(from);
+    if (!Animated()) return;
+    if (restart)
+        Tween::Scale(node, to, halfSeconds).SetEase(Ease::OutBack).SetLoops(-1, LoopType::Restart);
+    else
+        Tween::Scale(node, to, halfSeconds).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 }
 
-void Motion::SwingX(ui::Node*, float, double) {}
+void Motion::RepeatFade(ui::Graphic* graphic, float from, float to, double seconds) {
+    if (!graphic) return;
+    graphic->SetAlpha(from);
+    if (Animated()) Tween::Fade(graphic, to, seconds).SetEase(Ease::Linear).SetLoops(-1, LoopType::Restart);
+}
 
-void Motion::Stop(ui::Node*) {}
+void Motion::SwingX(ui::Node* node, float x, double halfSeconds) {
+    if (node && Animated()) Tween::MoveX(node, x, halfSeconds).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+}
+
+void Motion::Stop(ui::Node* node) {
+    if (node && animated_ && TweenManager::CurrentOrNull()) Tween::Kill(node);
+}
 
 }  // namespace ludo

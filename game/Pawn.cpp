@@ -83,7 +83,7 @@ void Pawn::PlaceAt(ui::Vec2 point) {
 void Pawn::Move(Cell* target, double evaluateTime, bool IsTweenJump, std::function<void()> onTapTile) {
     if (!target) return;  // a missing square stops the walk without arrival
     Motion::MoveTo(GetNode(), target->DesignPosition(), evaluateTime);
-    if (IsTweenJump) Motion::ScaleTo(GetNode(), 1.0f, evaluateTime);  // the hop ends at rest
+    if (IsTweenJump) Motion::Hop(GetNode(), 1.5f, evaluateTime);
     arrivalCell_ = target;
     arrival_ = std::move(onTapTile);
     Invoke(kMoveCall, evaluateTime, [this] { Arrive(); });

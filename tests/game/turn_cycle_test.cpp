@@ -211,3 +211,36 @@ TEST_F(TurnCycleTest, ARemovedPlayersTurnPassesAndTheMatchGoesOn) {
 
 }  // namespace
 }  // namespace ludo::testing
+
+namespace ludo::testing {
+namespace {
+
+// With a renderer drawing, the pictures move in between; the match's timing does not change.
+TEST_F(TurnCycleTest, WhenARendererDrawsPawnsMoveInBetweenOnTheSameTimetable) {
+    runtime.engine.SetDrawHook([] {});
+    Build(2);
+    StartAndSeat();
+    Place(0, {{0, 10}});
+    dice.values = {4, 3};
+    runtime.engine.AdvanceUntil([&] { return recorder.Of("roll").size() == 1; }, 10);
+    const double rolled = Now();
+    Pawn* pawn = PawnOf(0, 0);
+    const std::vector<Cell*>& path = *game().GetPath(Seat(0)->HomePosition);
+    const ui::Vec2 from = path[10]->DesignPosition();
+    const ui::Vec2 to = path[11]->DesignPosition();
+    runtime.engine.Advance(0.175);
+    const ui::Vec2 mid = pawn->GetNode()->AnchoredPosition();
+    EXPECT_GT((mid - from).Length(), 1.0f) << "the pawn has left its square";
+    EXPECT_GT((to - mid).Length(), 1.0f) << "and is not there yet";
+    EXPECT_EQ(pawn->Position(), 10);
+    runtime.engine.Advance(4 * 0.35 - (Now() - rolled) + 1e-6);
+    EXPECT_EQ(pawn->Position(), 14);
+    runtime.engine.Advance(1);
+    const auto turns = recorder.Of("turn");
+    ASSERT_GE(turns.size(), 2u);
+    EXPECT_NEAR(turns[1].t - rolled, 4 * 0.35 + 0.1, 1e-9);
+    runtime.engine.SetDrawHook(nullptr);
+}
+
+}  // namespace
+}  // namespace ludo::testing
