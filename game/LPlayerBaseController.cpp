@@ -185,6 +185,7 @@ void LPlayerBaseController::SetChatMessage(const std::string& text) {
 
 void LPlayerBaseController::SetActionTimeLayerIsActive(bool value) {
     if (!ActionTimeLayer) return;
+    if (value) turnMarksShown_ = true;
     if (!value) ActionTimeLayer->StopTimer();
     ActionTimeLayer->GetNode()->SetActive(value);
 }

@@ -148,6 +148,10 @@ public:
     // The built-in picture a short picture name stands for ("3" -> "default/User/3").
     static std::string ProfilePicturePath(const std::string& url);
 
+protected:
+    // The hand, the local-turn highlight or the timer ring may be showing (HideTurn has work).
+    bool turnMarksShown_ = true;
+
 private:
     std::array<bool, kMaxSkipMarks> ticked_{};
 };

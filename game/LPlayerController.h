@@ -50,8 +50,7 @@ public:
 private:
     void ReportRoll(int value);
     RollAction rollReport_;
-    bool turnMarksShown_ = true;
-    bool pawnsTouched_ = true;  // hand, highlight or ring may be showing
+    bool pawnsTouched_ = true;  // a pawn was armed or rescaled since the last ResetPawn
 
     void ReturnWalkStep(Pawn* pawn, std::vector<ui::Vec2> squares, size_t next, double stepSeconds, ui::Vec2 yardSpot);
 };
