@@ -149,14 +149,16 @@ void DialogAutoUpdateController::CancelDownload() {
 }
 
 Routine DialogAutoUpdateController::DownloadRoutine(std::shared_ptr<Transfer> transfer) {
-    while (!transfer->result) {
+    // Always one frame first: when OnEnable starts this routine the transfer may have ended
+    // already, and the hand-over should not run inside OnEnable.
+    do {
         if (transfer->total > 0) {
             const double received = static_cast<double>(transfer->received);
             const double total = static_cast<double>(transfer->total);
             ShowProgress(received / total, received * 100.0 / total);
         }
         co_await NextFrame();
-    }
+    } while (!transfer->result);
     // Detached first: nothing below may stop this routine while it runs.
     transfer_.reset();
     routine_ = {};

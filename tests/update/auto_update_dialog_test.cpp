@@ -106,6 +106,36 @@ TEST_F(UpdateDialog, EveryBadDownloadIsDeletedAndNeverHandedOver) {
     }
 }
 
+TEST_F(UpdateDialog, AFolderThatCannotBeWrittenOrAnInstallerThatCannotStartLeavesTheAppRunning) {
+    Serve(200, SignPackage(SamplePayload(1000), DevelopmentPrivateKey()).value());
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"cannot create", [&] { TempFolder::Write(data_ / "data", "a file where the folder goes"); }},
+        {"the installer did not start", [&] { installer_->SetStartFailure("no activity for the intent"); }},
+    };
+    for (const auto& [logged, breakIt] : cases) {
+        SCOPED_TRACE(logged);
+        breakIt();
+        dialog_->InitDialog(Offer());
+        ASSERT_TRUE(RunUntil([&] { return DownloadEnded(); }));
+        EXPECT_EQ(dialog_->State(), State::Failed);
+        EXPECT_TRUE(Logged(logged));
+        EXPECT_TRUE(installer_->Requests().empty());
+        EXPECT_FALSE(rt_.screens.QuitRequested());
+        EXPECT_TRUE(IsShown(kDialog));
+        std::filesystem::remove_all(data_ / "data");
+    }
+}
+
+TEST_F(UpdateDialog, TheInstallerChecksThePackageAgainWhateverItIsHanded) {
+    const auto file = data_ / "foreign.apk";
+    TempFolder::Write(file, SignPackage(SamplePayload(1000), GeneratePackageSigningKey()->privateKeyPem).value());
+    auto installed = installer_->Install(file);
+    ASSERT_FALSE(installed.ok());
+    EXPECT_THAT(installed.error(), ::testing::HasSubstr("another key"));
+    EXPECT_TRUE(installer_->Requests().empty());
+    EXPECT_TRUE(Logged("installer: refused"));
+}
+
 TEST(UpdateProgress, HalfPercentsAreRoundedToTheEvenNeighbour) {
     const std::pair<double, const char*> cases[] = {
         {0, "Complete: 0 %"},     {0.5, "Complete: 0 %"},     {1.5, "Complete: 2 %"},
