@@ -81,10 +81,7 @@ std::string GameSettingsDialogController::ShareText(const std::string& refferCod
 
 void GameSettingsDialogController::Share() {
     if (!ApplicationManager::GetInternetStatus()) {
-        if (ApplicationManager::Instance)
-            ApplicationManager::Instance->ShowToast("Please check internet connection!");
-        else
-            LogLine("GameSettings: no network to share");
+        ingame::ShowAppToast("Please check internet connection!");
         return;
     }
     const UserProfileModel profile = PreferenceManager::GetUserProfile().value_or(UserProfileModel{});

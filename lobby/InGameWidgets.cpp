@@ -1,6 +1,8 @@
 #include "lobby/InGameWidgets.h"
 
+#include "app/ApplicationManager.h"
 #include "app/AudioManager.h"
+#include "platform/time/Log.h"
 
 namespace ludo::ingame {
 
@@ -53,6 +55,13 @@ ui::Button* AddCloseButton(Node* mainPanel, std::string name) {
 
 void PlaySound(AUDIO sound) {
     if (AudioManager* audio = AudioManager::instance()) audio->Play(sound);
+}
+
+void ShowAppToast(const std::string& message) {
+    if (ApplicationManager::ToastPresenter)
+        ApplicationManager::ToastPresenter(message, true);
+    else
+        LogLine("toast: " + message);
 }
 
 std::string UserPicturePath(const std::string& picUrl) {

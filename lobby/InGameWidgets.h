@@ -85,6 +85,8 @@ ui::Button* AddCloseButton(ui::Node* mainPanel, std::string name = "BtnClose");
 
 // The sound of `sound` through the app's audio manager (nothing before it exists).
 void PlaySound(AUDIO sound);
+// The app's toast (auto-hide), drawn by the dialog layer; only a log line before it exists.
+void ShowAppToast(const std::string& message);
 
 // Built-in picture path of a user picture text: 6 characters or fewer name a default picture
 // ("default/User/" + the text up to its first dot); a longer text is used as it is.

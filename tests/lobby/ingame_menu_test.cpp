@@ -2,13 +2,18 @@
 // first; the in-game settings show and store their switches.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/DialogControllers.h"
+#include "app/ToastController.h"
 #include "ingame_fixture.h"
 #include "lobby/GameMenuController.h"
 #include "lobby/GameSettingsDialogController.h"
+#include "platform/device/Device.h"
 #include "platform/ui/Selectable.h"
 
 namespace ludo {
@@ -80,6 +85,47 @@ TEST_F(InGameTest, TheInGameSettingsShowTheStoredSwitchesAndStoreEachChangeAtOnc
     ASSERT_TRUE(ui::Tap("GameSettingsDialog/MainPanel/BtnClose"));
     Advance(0.5);
     EXPECT_FALSE(IsShown("GameSettingsDialog"));
+}
+
+TEST_F(InGameTest, ShareWritesTheAppIconAndOpensTheShareSheetWithTheInvitationOnlyWithNetwork) {
+    namespace fs = std::filesystem;
+    const fs::path cache = fs::temp_directory_path() / ("ingame_share_" + std::to_string(::getpid()));
+    fs::remove_all(cache);
+    Device::Reset();
+    Device::SetTemporaryCachePath(cache);
+    GameSettingsDialogController::AppIconFile = fs::path(LUDO_SOURCE_DIR) / "assets/pictures/app_icon.png";
+    UserProfileModel profile;
+    profile.RefferCode = "VEL123";
+    ASSERT_TRUE(PreferenceManager::SetUserProfile(profile).ok());
+    ContactModel contact;
+    contact.BrandName = "Ludo Velmora";
+    PreferenceManager::SetContactUsData(contact);
+    StartMatch(GameType::COMPUTER, 2);
+    panels->Settings->InitDialog();
+    Advance(0.5);
+
+    Device::SetReachable(false);
+    ASSERT_TRUE(ui::Tap("BtnShare"));
+    Advance(0.1);
+    EXPECT_TRUE(Device::SharedItems().empty());
+    ASSERT_NE(dialogs->Toast()->CurrentToast(), nullptr);
+    EXPECT_EQ(dialogs->Toast()->CurrentToast()->GetBehaviourInChildren<ui::Text>()->Content(),
+              "Please check internet connection!");
+    EXPECT_FALSE(fs::exists(cache / "capture.png"));
+
+    Device::SetReachable(true);
+    ASSERT_TRUE(ui::Tap("BtnShare"));
+    ASSERT_EQ(Device::SharedItems().size(), 1u);
+    const ShareRequest& shared = Device::SharedItems().front();
+    EXPECT_EQ(shared.filePath, (cache / "capture.png").string());
+    EXPECT_EQ(fs::file_size(shared.filePath), fs::file_size(GameSettingsDialogController::AppIconFile));
+    EXPECT_EQ(shared.subject, "Let's Play Ludo Velmora");
+    EXPECT_EQ(shared.text,
+              "I am Playing Ludo Velmora! This game is awesome! You should try it!\nDownload The App and Get Signup "
+              "Bonus 10 Rs.\nReferral code is :VEL123\nInstall Now :-" +
+                  GameSettingsDialogController::ProductWebAddress);
+    Device::Reset();
+    fs::remove_all(cache);
 }
 
 }  // namespace
