@@ -41,7 +41,7 @@ struct GamePictures {
     static constexpr std::string_view QuadrantBlink = "GamePlay/quadrant_blink";
     static constexpr std::string_view YardSpot = "GamePlay/yard_spot";
     static constexpr std::string_view SplashDot = "GamePlay/splash_dot";
-    static constexpr std::string_view ActiveRing = "GamePlay/pawn_active_ring";
+    static constexpr std::string_view ActiveRing = "GamePlay/armed_ring";
     static constexpr std::string_view TimerRing = "GamePlay/timer_ring";
     static constexpr std::string_view TimerTrack = "GamePlay/timer_ring_track";
     static constexpr std::string_view SkipOff = "GamePlay/skip_mark_off";
