@@ -51,8 +51,10 @@ void LobbyController::OnEnable() {
     if (parts_.noticeNotificationCounter) parts_.noticeNotificationCounter->SetActive(PreferenceManager::GetNoticeCounter());
     Subscribe();
     userProfile = PreferenceManager::GetUserProfile().value_or(UserProfileModel{});
+    // Offline mode means no back end: the counts are asked for only while the lobby is online
+    // (a request would otherwise open the hub connection behind the offline flag's back).
     InvokeRepeating(kLobbyCountTimer, 1, 15, [] {
-        if (auto* rpc = RpcController::Instance()) rpc->GetOnlinePlayers();
+        if (auto* rpc = RpcController::Instance(); rpc && !ApplicationManager::IsOfflineMode()) rpc->GetOnlinePlayers();
     });
     ShowProfile();
     // A stored profile without a mobile number gets the profile-editing dialog, which cannot be
