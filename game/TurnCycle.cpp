@@ -48,7 +48,7 @@ void LGameController::GetPlayerTurn() {
             EndLocalMatch();
             return;
         }
-        CurrentTurn = *next;
+        CurrentTurn = std::move(*next);
         HasCurrentTurn = true;
         Player6Count = 0;
         IsPlayerGet6 = false;
@@ -77,15 +77,17 @@ std::optional<LTurnModel> LGameController::ManageTurnList(const LTurnModel* last
         if (turnPlayerList.empty()) return std::nullopt;
         return turnPlayerList.front();
     }
-    const LTurnModel last = *lastTurn;
+    const LTurnModel& last = *lastTurn;
+    const bool lastIsWin = last.IsWin;  // read before the list moves (`last` may be one of its entries)
+    const int lastDice = last.DiceNumber;
     auto it = std::find_if(turnPlayerList.begin(), turnPlayerList.end(),
                            [&](const LTurnModel& t) { return SameId(t.UserId, last.UserId); });
     if (it != turnPlayerList.end()) {
         // To the end of the order, by moves (a rotation by swaps costs three times as much).
         LTurnModel moved = std::move(*it);
         for (auto next = it + 1; next != turnPlayerList.end(); ++it, ++next) *it = std::move(*next);
-        moved.IsWin = last.IsWin;  // the fields a turn changes on its entry
-        moved.DiceNumber = last.DiceNumber;
+        moved.IsWin = lastIsWin;  // the fields a turn changes on its entry
+        moved.DiceNumber = lastDice;
         turnPlayerList.back() = std::move(moved);
     } else {
         turnPlayerList.push_back(last);
