@@ -1,5 +1,7 @@
 #include "lobby/ClientScreens.h"
 
+#include "lobby/InGamePanels.h"
+
 #include "account/LoginScreen.h"
 #include "account/ScreenWidgets.h"
 #include "app/ApplicationDialogManager.h"
@@ -69,7 +71,10 @@ Result<void> RegisterClientScreens(ScreenManager& screens, ClientScreenOptions o
     });
     screens.Register(std::string(Constant::SCENE_LOGIN), [](ui::Node& root) { BuildLoginScreen(root); });
     screens.Register(std::string(Constant::SCENE_LOBBY), [](ui::Node& root) { BuildLobbyScreen(root); });
-    if (options.registerGameScreen) return options.registerGameScreen(screens, options.assetsDir);
+    if (!options.registerGameScreen) return {};
+    LUDO_TRY(options.registerGameScreen(screens, options.assetsDir));
+    // The in-game dialogs attach themselves to every "_Game" screen that loads.
+    InstallInGamePanels(screens, options.assetsDir);
     return {};
 }
 
