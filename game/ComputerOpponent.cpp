@@ -38,7 +38,7 @@ void LGameController::PlayAIMove(LPlayerController* player, int DiceNumber) {
         rules::ChooseComputerPawn(board->topology, ComputerView(*player), SeatColor(*player), DiceNumber);
     if (choice.rule == rules::ComputerRule::None || !rules::IsValidPawn(choice.pawn)) {
         if (DiceNumber == 6) IsPlayerGet6 = false;
-        Invoke(kNextTurnCall, kNoMoveDelay, [this] { GetPlayerTurn(); });
+        ScheduleNextTurn(kNoMoveDelay);
         return;
     }
     Pawn* pawn = player->Pawns[static_cast<size_t>(choice.pawn)];

@@ -67,7 +67,7 @@ void DiceController::Roll(int DiceNumber, ReportAction OnDiceRolled) {
         return;
     }
     // Nobody sees the rolling faces: keep the roll's length, skip its pictures.
-    Invoke(kRollCall, RollSeconds(), [this] { RollStep(static_cast<int>(rollingSprites.size())); });
+    GetEngine().Invoke(this, kRollCall, RollSeconds(), [this] { RollStep(static_cast<int>(rollingSprites.size())); });
 }
 
 void DiceController::RollStep(int frame) {

@@ -55,7 +55,7 @@ void LPlayerController::SetTurn(int DiceNumber, RollAction OnRollDice) {
     if (!IsBot && handIcon) handIcon->SetActive(true);
     rollReport_ = std::move(OnRollDice);
     if (diceController) diceController->Init(DiceNumber, [this](int value) { ReportRoll(value); }, IsBot, true);
-    if (IsBot) Invoke(kAutoRollCall, kAutoRollDelay, [this] { AutoDiceRoll(); });
+    if (IsBot) GetEngine().Invoke(this, kAutoRollCall, kAutoRollDelay, [this] { AutoDiceRoll(); });
 }
 
 void LPlayerController::SetTurn(int DiceNumber, int ActionTime, int RemainingTime, std::function<void()> OnTimeOut,

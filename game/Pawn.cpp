@@ -86,7 +86,7 @@ void Pawn::Move(Cell* target, double evaluateTime, bool IsTweenJump, std::functi
     if (IsTweenJump) Motion::Hop(GetNode(), 1.5f, evaluateTime);
     arrivalCell_ = target;
     arrival_ = std::move(onTapTile);
-    Invoke(kMoveCall, evaluateTime, [this] { Arrive(); });
+    GetEngine().Invoke(this, kMoveCall, evaluateTime, [this] { Arrive(); });
 }
 
 void Pawn::Arrive() {

@@ -32,7 +32,7 @@ void LGameController::FindMoveablePawn(LPlayerController* player, int DiceNumber
     if (movable.empty()) {
         if (IsLocalGame()) {
             if (DiceNumber == 6) IsPlayerGet6 = false;  // a six that cannot be used gives no extra turn
-            Invoke(kNextTurnCall, kNoMoveDelay, [this] { GetPlayerTurn(); });
+            ScheduleNextTurn(kNoMoveDelay);
         }
         return;
     }
@@ -162,7 +162,7 @@ void LGameController::OnMoveDone(LPlayerController* player, Pawn* pawn, Cell* ce
         if (!home) continue;
         owner->BitePawn(victim, home->GetPath(), home->YardSpotPosition(victim->id), biteDelay);
     }
-    if (IsLocalGame()) Invoke(kNextTurnCall, captured.empty() ? kAfterMoveDelay : biteDelay, [this] { GetPlayerTurn(); });
+    if (IsLocalGame()) ScheduleNextTurn(captured.empty() ? kAfterMoveDelay : biteDelay);
 }
 
 void LGameController::ResetEnabledPawn(LPlayerController* player) {

@@ -15,7 +15,9 @@
 namespace ludo {
 
 void LGameController::ScheduleNextTurn(double delay) {
-    Invoke(kNextTurnCall, delay, [this] { GetPlayerTurn(); });
+    // Straight to the engine: the call belongs to this behaviour all the same, and the hot path
+    // skips one layer of by-value name and function moves.
+    GetEngine().Invoke(this, kNextTurnCall, delay, [this] { GetPlayerTurn(); });
 }
 
 bool LGameController::IsFinished(const Pawn& pawn) { return pawn.IsWin || pawn.Position() == 56; }
