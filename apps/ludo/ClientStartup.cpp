@@ -208,14 +208,17 @@ Result<std::string> Client::MeasureFrames(int frames) {
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(kFrameSeconds * 1000.0 - ms));
     }
     const sdl::RenderStats s = window_.Stats();
-    char line[512];
+    // The first frame may rasterise the screen's pictures (a one-time cost): reported apart.
+    const double first = drawMs.front();
+    if (drawMs.size() > 1) drawMs.erase(drawMs.begin());
+    char line[640];
     std::snprintf(line, sizeof line,
                   "measure-frames: %d frames of \"%s\", %dx%d pixels (%s renderer): draw %.2f ms mean, %.2f ms p95, "
-                  "%.2f ms max; frame with update %.2f ms mean; %d images and %d texts a frame; resident %.1f MB "
-                  "(textures: pictures %.1f MB, text %.1f MB)",
+                  "%.2f ms max (first frame %.1f ms); frame with update %.2f ms mean; %d images and %d texts a frame; "
+                  "resident %.1f MB (textures: pictures %.1f MB, text %.1f MB)",
                   frames, runtime_.screens.ActiveScreenName().c_str(), static_cast<int>(window_.PixelSize().x),
                   static_cast<int>(window_.PixelSize().y), s.renderer.c_str(), Mean(drawMs), Percentile(drawMs, 0.95),
-                  Percentile(drawMs, 1.0), Mean(frameMs), images / std::max(1, frames), texts / std::max(1, frames),
+                  Percentile(drawMs, 1.0), first, Mean(frameMs), images / std::max(1, frames), texts / std::max(1, frames),
                   static_cast<double>(sdl::ResidentMemoryBytes()) / 1048576.0,
                   static_cast<double>(s.pictureBytes) / 1048576.0, static_cast<double>(s.textBytes) / 1048576.0);
     return std::string(line);

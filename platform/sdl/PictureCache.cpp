@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxRasterWidth = 4096;
+constexpr int kSteadyFrames = 3;  // frames at one size before it gets its own texture
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -157,7 +158,7 @@ void PictureCache::Load(Source& s) {
     }
 }
 
-PictureCache::Entry* PictureCache::Make(const std::string& key, SurfacePtr surface) {
+PictureCache::Entry* PictureCache::Make(Source& source, const std::string& key, SurfacePtr surface) {
     if (!surface) return nullptr;
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (!texture) {
@@ -167,6 +168,8 @@ PictureCache::Entry* PictureCache::Make(const std::string& key, SurfacePtr surfa
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     Entry& e = entries_[key];
+    e.source = &source;
+    ++source.textures;
     e.picture = {texture.get(), surface->w, surface->h};
     e.bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4u;
     e.texture = std::move(texture);
@@ -180,10 +183,27 @@ const PictureCache::Picture* PictureCache::Get(std::string_view sprite, float pi
     std::string key = s.file.string();
     int rasterWidth = 0;
     if (s.svg) {
-        // Cover the drawn size in both directions at the picture's own aspect.
+        // Cover the drawn size in both directions at the picture's own aspect. A picture drawn at a
+        // steady size gets a texture of exactly that size (a plain blit, sharp); while its size
+        // changes (a scale animation) it is drawn from a few shared bucket sizes instead.
         const float aspect = static_cast<float>(s.natural.x) / static_cast<float>(s.natural.y);
-        rasterWidth = BucketWidth(std::max(pixelWidth, pixelHeight * aspect));
-        key += '#' + std::to_string(rasterWidth);
+        const float needed = std::max(pixelWidth, pixelHeight * aspect);
+        const int exact = std::clamp(static_cast<int>(std::lround(needed)), 1, kMaxRasterWidth);
+        Source::Seen& seen = s.sizes[exact];
+        if (seen.lastFrame + 1 == frame_)
+            ++seen.frames;
+        else if (seen.lastFrame != frame_)
+            seen.frames = 1;
+        seen.lastFrame = frame_;
+        if (s.sizes.size() > 64) std::erase_if(s.sizes, [&](const auto& kv) { return kv.second.lastFrame + 1 < frame_; });
+        const std::string exactKey = key + '=' + std::to_string(exact);
+        if (s.textures == 0 || seen.frames >= kSteadyFrames || entries_.count(exactKey)) {
+            rasterWidth = exact;
+            key = exactKey;
+        } else {
+            rasterWidth = BucketWidth(needed);
+            key += '#' + std::to_string(rasterWidth);
+        }
     }
     if (auto it = entries_.find(key); it != entries_.end()) {
         ++stats_.hits;
@@ -208,7 +228,7 @@ const PictureCache::Picture* PictureCache::Get(std::string_view sprite, float pi
         ++stats_.missing;
         return nullptr;
     }
-    Entry* e = Make(key, std::move(surface));
+    Entry* e = Make(s, key, std::move(surface));
     if (!e) return nullptr;
     e->lastFrame = frame_;
     return &e->picture;
@@ -231,6 +251,7 @@ void PictureCache::EndFrame() {
             if (stats_.bytes <= budget_) break;
             auto it = entries_.find(key);
             stats_.bytes -= it->second.bytes;
+            --it->second.source->textures;
             entries_.erase(it);
         }
     }
@@ -239,6 +260,7 @@ void PictureCache::EndFrame() {
 
 void PictureCache::Clear() {
     entries_.clear();
+    for (auto& [path, source] : sources_) source.textures = 0;
     stats_.bytes = 0;
 }
 

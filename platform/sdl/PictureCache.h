@@ -4,13 +4,15 @@
 // segments match without regard to case, so "Default/User/1" finds default/User/1.svg). A path
 // with an extension names a file as it is (a downloaded picture in the cache folder).
 //
-// SVG pictures are rasterised at the size they are drawn, rounded up to quarter-octave buckets,
-// so a picture is rasterised once per (path, bucket) and a scale animation reuses a handful of
-// textures; raster pictures are decoded once. Textures not used in the current frame are freed,
+// SVG pictures are rasterised at the size they are drawn: a picture drawn at a steady size (or
+// drawn for the first time) gets a texture of exactly that size; while its size keeps changing
+// (a scale animation) it is drawn from textures of quarter-octave bucket sizes, so an animation
+// rasterises a handful of textures, each once. Raster pictures are decoded once. Textures not used in the current frame are freed,
 // oldest first, when the cache holds more than its budget. A picture that cannot be found or read
 // is reported once (a log line) and draws nothing. Internal to platform/sdl; main thread only.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,18 +66,25 @@ private:
         std::string bytes;     // the SVG text, kept for re-rasterising at other sizes
         SDL_Point natural{0, 0};
         bool reported = false;
+        int textures = 0;  // cached textures of this picture
+        struct Seen {
+            uint64_t lastFrame = 0;
+            int frames = 0;  // consecutive frames that asked for this width
+        };
+        std::map<int, Seen> sizes;  // exact widths asked for lately
     };
     struct Entry {
         TexturePtr texture;
         Picture picture;
         uint64_t lastFrame = 0;
         size_t bytes = 0;
+        Source* source = nullptr;
     };
 
     Source& Lookup(std::string_view sprite);
     std::filesystem::path Resolve(std::string_view sprite) const;
     void Load(Source& source);
-    Entry* Make(const std::string& key, SurfacePtr surface);
+    Entry* Make(Source& source, const std::string& key, SurfacePtr surface);
 
     SDL_Renderer* renderer_;
     std::filesystem::path pictures_;

@@ -135,18 +135,18 @@ struct PictureCacheUse : WindowFixture {
     }
 };
 
-TEST_F(PictureCacheUse, AnSvgIsRasterisedOncePerSizeBucketAndReused) {
+TEST_F(PictureCacheUse, ASteadySizeIsRasterisedOnceAndAnAnimationSharesBucketSizes) {
     DrawAtScale(1);
     DrawAtScale(1);
-    EXPECT_EQ(window->Stats().svgRasterised, 1);
-    DrawAtScale(1.05f);  // the same quarter-octave bucket
-    EXPECT_EQ(window->Stats().svgRasterised, 1);
-    DrawAtScale(2);
-    EXPECT_EQ(window->Stats().svgRasterised, 2);
+    EXPECT_EQ(window->Stats().svgRasterised, 1) << "drawn twice at one size";
+    for (float scale : {1.10f, 1.12f, 1.14f, 1.16f, 1.18f}) DrawAtScale(scale);  // a scale animation
+    EXPECT_EQ(window->Stats().svgRasterised, 2) << "one bucket texture for the whole animation";
+    for (int i = 0; i < 3; ++i) DrawAtScale(1.18f);  // the animation's end, held
+    EXPECT_EQ(window->Stats().svgRasterised, 3) << "the held size gets its own texture";
     DrawAtScale(1);
-    DrawAtScale(2);
-    EXPECT_EQ(window->Stats().svgRasterised, 2);
-    EXPECT_GE(window->Stats().pictureHits, 4);
+    DrawAtScale(1.18f);
+    EXPECT_EQ(window->Stats().svgRasterised, 3) << "both sizes are reused";
+    EXPECT_GE(window->Stats().pictureHits, 8);
 }
 
 TEST_F(PictureCacheUse, PathsFindTheirFileWithoutRegardToTheFirstSegmentsCase) {
