@@ -47,6 +47,22 @@ void DiceController::Press() {
     Roll(value, OnClickDice);
 }
 
+void DiceController::PressRolled() {
+    if (rolling_) return;
+    if (!IsAllowToRoll) {
+        Press();
+        return;
+    }
+    int value = diceNumber;
+    if (value == 0) value = Numbers[static_cast<size_t>(random ? random->Range(0, 6) : 0)];
+    if (shell) shell->PlaySound(AUDIO::DICE_ROLL);
+    SetTappable(false);
+    rolling_ = true;
+    rollValue_ = value;
+    pendingReport_ = OnClickDice;
+    RollStep(static_cast<int>(rollingSprites.size()));
+}
+
 double DiceController::RollSeconds() const {
     const size_t frames = rollingSprites.empty() ? 1 : rollingSprites.size();
     return static_cast<double>(frames) * kFrameSeconds;

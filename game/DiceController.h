@@ -38,6 +38,10 @@ public:
     void Init(int diceNumber, ReportAction OnClickDice, bool IsBotPlayer, bool IsAllowToRoll);
     // What a tap does (also the computer seat's automatic press).
     void Press();
+    // A press made RollSeconds() ago whose roll nobody saw: the value is reported now. Used for a
+    // computer seat when no renderer draws, so the press and the report are one scheduled call
+    // and the report keeps its exact time.
+    void PressRolled();
     // The roll animation to `DiceNumber`, then `OnDiceRolled(DiceNumber)`.
     void Roll(int DiceNumber, ReportAction OnDiceRolled);
     // Value 0, not tappable; with IsDefaultImage the blank face.

@@ -55,7 +55,16 @@ void LPlayerController::SetTurn(int DiceNumber, RollAction OnRollDice) {
     if (!IsBot && handIcon) handIcon->SetActive(true);
     rollReport_ = std::move(OnRollDice);
     if (diceController) diceController->Init(DiceNumber, [this](int value) { ReportRoll(value); }, IsBot, true);
-    if (IsBot) GetEngine().Invoke(this, kAutoRollCall, kAutoRollDelay, [this] { AutoDiceRoll(); });
+    if (IsBot) {
+        if (Motion::Animated() || !diceController) {
+            GetEngine().Invoke(this, kAutoRollCall, kAutoRollDelay, [this] { AutoDiceRoll(); });
+        } else {
+            // Nobody sees or hears the computer's dice between its press and its report: one
+            // scheduled call at the report's time does both.
+            GetEngine().Invoke(this, kAutoRollCall, kAutoRollDelay + diceController->RollSeconds(),
+                               [this] { diceController->PressRolled(); });
+        }
+    }
 }
 
 void LPlayerController::SetTurn(int DiceNumber, int ActionTime, int RemainingTime, std::function<void()> OnTimeOut,
