@@ -20,6 +20,7 @@
 #include "core/wire/Constants.h"
 #include "core/wire/Envelope.h"
 #include "core/wire/GameRecords.h"
+#include "core/wire/RpcNames.h"
 #include "server/ServerApp.h"
 #include "server/http/HttpApi.h"
 #include "server/hub/WebServer.h"
@@ -82,6 +83,15 @@ private:
     const int perSecond_;
 };
 
+// RPCs the service answers from its configuration alone: no storage, no state of the
+// connection. They are answered right on the IO thread, which saves two thread hand-overs
+// (most of the cost of a small RPC); their replies may overtake earlier replies of the same
+// connection, which is harmless because replies find their caller by name and these depend on
+// nothing the earlier requests change.
+bool IsImmediateRpc(std::string_view method) {
+    return EqualsIgnoreCase(method, RPC::GET_CONTACT_US_DATA) || EqualsIgnoreCase(method, RPC::CHECK_FOR_UPDATE);
+}
+
 // One hub connection as the application sees it; its calls run in order on `strand`.
 struct Connection {
     Connection(std::string id, asio::thread_pool& pool) : id(std::move(id)), strand(asio::make_strand(pool)) {}
@@ -110,6 +120,12 @@ struct ServerApp::Impl {
     std::optional<WorkerStrand> seatWriter;  // current-game writes, in seat order
     LogLimiter refusals{20};
     bool started = false;
+    // Tells this server's cached replies from those of an earlier one in the same process.
+    const std::uint64_t generation = NextGeneration();
+    static std::uint64_t NextGeneration() {
+        static std::atomic<std::uint64_t> counter{0};
+        return ++counter;
+    }
 
     // Connections by id, sharded so the IO threads rarely meet on one lock.
     static constexpr size_t kShards = 32;
@@ -182,6 +198,32 @@ struct ServerApp::Impl {
         if (!out) return;
         SendEnvelope(conn.id, out->reply);
         for (const auto& push : out->pushes) SendEnvelope(conn.id, push);
+    }
+
+    // On the IO thread; see IsImmediateRpc. Their replies depend only on the configuration
+    // and the echoed request fields, so each IO thread keeps the last encrypted reply per key.
+    void RunImmediateRpc(const std::string& connectionId, const ReceivedEnvelope& received) {
+        thread_local std::unordered_map<std::string, std::string> cache;
+        std::string key = std::to_string(generation) + '\n' + received.Method + '\n' + received.RoomId + '\n' +
+                          received.LobbyId + '\n' + std::to_string(received.ActionCode);
+        if (auto hit = cache.find(key); hit != cache.end()) {
+            web->Send(connectionId, HubClientMethod::EventResponse, hit->second);
+            return;
+        }
+        ConnectionContext nobody;  // these RPCs read no identity, and must change none
+        nobody.connectionId = connectionId;
+        try {
+            RpcOutcome out = rpc->Handle(nobody, received.ToBaseDataModel());
+            std::string reply = EncodeEnvelope(out.reply, *cipher);
+            if (out.pushes.empty()) {
+                if (cache.size() >= 64) cache.clear();  // keys are few; odd ones must not pile up
+                cache.emplace(std::move(key), reply);
+            }
+            web->Send(connectionId, HubClientMethod::EventResponse, std::move(reply));
+            for (const auto& push : out.pushes) SendEnvelope(connectionId, push);
+        } catch (const std::exception& e) {
+            Log("rpc: '" + received.Method.substr(0, 40) + "' failed: " + e.what());
+        }
     }
 
     void SeatChanged(const std::string& userId, const Room* room) {
@@ -361,7 +403,9 @@ InvokeResult ServerApp::OnInvoke(const std::string& connectionId, const std::str
         case HubCall::RequestEvent: {
             auto envelope = ReceiveEnvelope(arg, *s.cipher);
             if (!envelope) break;
-            if (envelope->Type == RequestType::RPC) {
+            if (envelope->Type == RequestType::RPC && IsImmediateRpc(envelope->Method)) {
+                s.RunImmediateRpc(connectionId, *envelope);
+            } else if (envelope->Type == RequestType::RPC) {
                 asio::post(conn->strand, [self, conn, e = std::move(*envelope)] { self->RunRpc(*conn, e); });
             } else {
                 asio::post(conn->strand, [self, conn, e = std::move(*envelope)]() mutable {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include "server/ServerApp.h"
 #include "server/ServerConfig.h"
@@ -92,6 +93,13 @@ int main(int argc, char** argv) {
                      "  --workers N        RPC and storage workers (default: half the hardware threads)\n"
                      "  The data folder defaults to " << kDefaultDataDir << ".\n";
         return 0;
+    }
+
+    // Every hub connection is a socket: the usual soft limit of 1,024 descriptors is far too low.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
 
     // SIGINT and SIGTERM are taken by sigwait below: block them before any thread starts, so

@@ -1,0 +1,360 @@
+// LoadClient: the connections, their paced send loops and the round-trip clock (Beast lives
+// only in this file).
+#include "bench/load/LoadClient.h"
+
+#include <utility>  // before Asio: Boost 1.74 needs it under C++20
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "core/crypto/Cipher.h"
+#include "core/json/Json.h"
+#include "core/wire/Envelope.h"
+
+namespace ludo::load {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::string_view kConnectionData = "%5B%7B%22name%22%3A%22event%22%7D%5D";  // [{"name":"event"}]
+constexpr uint64_t kSampleEvery = 1024;
+
+std::string Encode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// One HTTP GET on its own connection; the body, or an error.
+Result<std::string> Get(net::io_context& context, const tcp::endpoint& endpoint, const std::string& target) {
+    try {
+        beast::tcp_stream stream(context);
+        stream.connect(endpoint);
+        http::request<http::empty_body> req{http::verb::get, target, 11};
+        req.set(http::field::host, endpoint.address().to_string() + ":" + std::to_string(endpoint.port()));
+        req.keep_alive(false);
+        http::write(stream, req);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> res;
+        http::read(stream, buffer, res);
+        beast::error_code ec;
+        stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+        if (res.result() != http::status::ok) return MakeError(target.substr(0, 20) + ": HTTP " + std::to_string(res.result_int()));
+        return res.body();
+    } catch (const std::exception& e) {
+        return MakeError(std::string(e.what()));
+    }
+}
+
+// What each client thread counts; touched only by its own thread while the run lasts.
+struct ThreadStats {
+    std::vector<uint32_t> latencies;
+    std::atomic<uint64_t> measured{0};
+    uint64_t replies = 0;
+    uint64_t bad = 0;
+};
+
+}  // namespace
+
+struct LoadClient::Impl {
+    struct Conn;
+
+    explicit Impl(LoadOptions o) : options(std::move(o)), cipher(Cipher::Create(options.aesKey)) {}
+
+    LoadOptions options;
+    Result<Cipher> cipher;
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
+    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<ThreadStats>> stats;
+    std::vector<std::shared_ptr<Conn>> conns;
+    std::atomic<bool> measuring{false};
+    std::atomic<bool> stopping{false};
+    double interval = 0;  // seconds between two sends of one connection; 0 = closed loop
+
+    bool CheckReply(std::string_view frame) const;
+    void Quiesce();
+};
+
+struct LoadClient::Impl::Conn : std::enable_shared_from_this<Conn> {
+    Conn(Impl& impl, net::io_context& context, ThreadStats& stats)
+        : impl(impl), ws(context), timer(context), stats(stats) {}
+
+    Impl& impl;
+    websocket::stream<beast::tcp_stream> ws;
+    beast::flat_buffer buffer;
+    net::steady_timer timer;
+    ThreadStats& stats;
+    std::string prefix;  // the invocation frame up to its id
+    std::string frame;
+    uint64_t nextId = 0;
+    Clock::time_point sentAt{};
+    Clock::time_point nextSendAt{};
+    bool waiting = false;
+    bool writing = false;
+    bool sendQueued = false;
+    bool open = false;
+
+    Result<void> Open(const tcp::endpoint& endpoint) {
+        net::io_context& context = static_cast<net::io_context&>(ws.get_executor().context());
+        auto negotiate = Get(context, endpoint, "/signalr/negotiate?clientProtocol=1.5&connectionData=" + std::string(kConnectionData));
+        if (!negotiate) return Error{negotiate.error()};
+        auto info = json::Parse(*negotiate);
+        if (!info || !info->is_object() || !info->contains("ConnectionToken")) return MakeError("bad negotiate reply");
+        const std::string query = "transport=webSockets&clientProtocol=1.5&connectionToken=" +
+                                  Encode((*info)["ConnectionToken"].get<std::string>()) +
+                                  "&connectionData=" + std::string(kConnectionData);
+        try {
+            beast::get_lowest_layer(ws).connect(endpoint);
+            beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
+            ws.handshake(endpoint.address().to_string() + ":" + std::to_string(endpoint.port()),
+                         "/signalr/connect?" + query + "&tid=3");
+        } catch (const std::exception& e) {
+            return MakeError(std::string("connect: ") + e.what());
+        }
+        ws.text(true);
+        ws.auto_fragment(false);
+        auto start = Get(context, endpoint, "/signalr/start?" + query);
+        if (!start) return Error{start.error()};
+        prefix = R"({"H":"event","M":"OnRequestEvent","A":[")" + impl.options.cipherText + R"("],"I":")";
+        open = true;
+        return {};
+    }
+
+    void Begin(Clock::time_point first) {
+        ReadLoop();
+        nextSendAt = first;
+        Schedule();
+    }
+
+    void Schedule() {
+        if (impl.stopping.load(std::memory_order_relaxed) || !open) return;
+        if (impl.interval <= 0) return Send();
+        timer.expires_at(nextSendAt);
+        timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->Send();
+        });
+    }
+
+    void Send() {
+        if (impl.stopping.load(std::memory_order_relaxed) || !open) return;
+        if (writing) {
+            sendQueued = true;
+            return;
+        }
+        frame = prefix;
+        frame += std::to_string(nextId++);
+        frame += "\"}";
+        writing = true;
+        waiting = true;
+        sentAt = Clock::now();
+        ws.async_write(net::buffer(frame), [self = shared_from_this()](beast::error_code ec, size_t) {
+            self->writing = false;
+            if (ec) {
+                self->open = false;
+                return;
+            }
+            if (self->sendQueued) {
+                self->sendQueued = false;
+                self->Send();
+            }
+        });
+    }
+
+    void ReadLoop() {
+        ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec) {
+            open = false;
+            return;
+        }
+        const auto now = Clock::now();
+        std::string_view text(static_cast<const char*>(buffer.data().data()), buffer.size());
+        if (waiting && text.find("\"EventResponse\"") != std::string_view::npos) {
+            waiting = false;
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - sentAt).count();
+            if (impl.measuring.load(std::memory_order_relaxed)) {
+                stats.latencies.push_back(static_cast<uint32_t>(std::min<long long>(ns, UINT32_MAX)));
+                stats.measured.fetch_add(1, std::memory_order_relaxed);
+            }
+            if (++stats.replies % kSampleEvery == 1 && !impl.CheckReply(text)) ++stats.bad;
+            if (impl.interval > 0) {
+                nextSendAt += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(impl.interval));
+                if (nextSendAt < now) nextSendAt = now;  // behind: skip the missed slot, never burst
+            }
+            buffer.consume(buffer.size());
+            ReadLoop();
+            Schedule();
+            return;
+        }
+        buffer.consume(buffer.size());
+        ReadLoop();
+    }
+
+    void Close() {
+        open = false;
+        timer.cancel();
+        beast::error_code ec;
+        beast::get_lowest_layer(ws).socket().shutdown(tcp::socket::shutdown_both, ec);
+        beast::get_lowest_layer(ws).socket().close(ec);
+    }
+};
+
+bool LoadClient::Impl::CheckReply(std::string_view text) const {
+    auto frame = json::Parse(text);
+    if (!frame || !frame->is_object()) return false;
+    const auto& calls = (*frame)["M"];
+    if (!calls.is_array() || calls.empty()) return false;
+    const auto& args = calls[0]["A"];
+    if (!args.is_array() || args.empty() || !args[0].is_string()) return false;
+    auto envelope = DecodeEnvelope(args[0].get<std::string>(), *cipher);
+    return envelope && envelope->Type == RequestType::RPC && json::EqualsIgnoreCase(envelope->Method, options.expectMethod) &&
+           envelope->Status;
+}
+
+// Waits until every client thread has finished what it was doing (after `measuring` changed).
+void LoadClient::Impl::Quiesce() {
+    std::vector<std::future<void>> done;
+    for (auto& c : contexts) {
+        auto p = std::make_shared<std::promise<void>>();
+        done.push_back(p->get_future());
+        net::post(*c, [p] { p->set_value(); });
+    }
+    for (auto& f : done) f.wait();
+}
+
+LoadClient::LoadClient(LoadOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+LoadClient::~LoadClient() { Close(); }
+
+Result<void> LoadClient::Connect() {
+    Impl& s = *impl_;
+    if (!IsLoopback(s.options.host)) return MakeError("refusing " + s.options.host + ": only 127.0.0.0/8 is a target");
+    if (!s.cipher) return MakeError("the AES key: " + s.cipher.error());
+    boost::system::error_code ec;
+    const auto address = net::ip::make_address(s.options.host == "localhost" ? "127.0.0.1" : s.options.host, ec);
+    if (ec) return MakeError("bad address " + s.options.host);
+    const tcp::endpoint endpoint(address, s.options.port);
+    const int threads = std::max(1, s.options.threads);
+    for (int t = 0; t < threads; ++t) {
+        s.contexts.push_back(std::make_unique<net::io_context>(1));
+        s.work.push_back(net::make_work_guard(*s.contexts.back()));
+        s.stats.push_back(std::make_unique<ThreadStats>());
+    }
+    for (int i = 0; i < s.options.connections; ++i)
+        s.conns.push_back(std::make_shared<Impl::Conn>(s, *s.contexts[i % threads], *s.stats[i % threads]));
+
+    // Blocking set-up, each thread opening its own connections (their sockets are idle until run).
+    std::vector<std::string> errors(threads);
+    std::vector<std::thread> openers;
+    for (int t = 0; t < threads; ++t) {
+        openers.emplace_back([&, t] {
+            for (size_t i = t; i < s.conns.size(); i += threads) {
+                auto opened = s.conns[i]->Open(endpoint);
+                if (!opened && errors[t].empty()) errors[t] = opened.error();
+            }
+        });
+    }
+    for (auto& o : openers) o.join();
+    for (const auto& e : errors)
+        if (!e.empty()) return MakeError("a connection failed: " + e);
+    return {};
+}
+
+LoadResult LoadClient::Run(double warmupSeconds, double seconds, uint64_t maxRoundTrips,
+                           const std::function<void(bool opening)>& atWindow) {
+    Impl& s = *impl_;
+    LoadResult result;
+    for (const auto& c : s.conns) result.connectionsOpened += c->open ? 1 : 0;
+    s.interval = s.options.rate > 0 ? s.conns.size() / s.options.rate : 0;
+    const auto start = Clock::now();
+    for (size_t i = 0; i < s.conns.size(); ++i) {
+        // Start times spread over one interval, so the sends do not come in waves.
+        const auto offset = std::chrono::duration<double>(s.interval * static_cast<double>(i) / s.conns.size());
+        const auto first = start + std::chrono::duration_cast<Clock::duration>(offset);
+        auto conn = s.conns[i];
+        net::post(conn->ws.get_executor(), [conn, first] { conn->Begin(first); });
+    }
+    for (auto& c : s.contexts) s.threads.emplace_back([c = c.get()] { c->run(); });
+
+    std::this_thread::sleep_for(std::chrono::duration<double>(warmupSeconds));
+    if (atWindow) atWindow(true);
+    s.measuring = true;
+    const auto measureStart = Clock::now();
+    const auto measureEnd = measureStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < measureEnd) {
+        uint64_t measured = 0;
+        for (const auto& st : s.stats) measured += st->measured.load(std::memory_order_relaxed);
+        if (measured >= maxRoundTrips) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    s.measuring = false;
+    result.seconds = std::chrono::duration<double>(Clock::now() - measureStart).count();
+    if (atWindow) atWindow(false);
+    s.Quiesce();
+    s.stopping = true;
+    s.Quiesce();
+
+    for (const auto& st : s.stats) {
+        result.roundTrips += st->measured.load();
+        result.badReplies += st->bad;
+        result.latenciesNs.insert(result.latenciesNs.end(), st->latencies.begin(), st->latencies.end());
+    }
+    std::vector<std::future<int>> held;
+    for (const auto& c : s.conns) {
+        auto p = std::make_shared<std::promise<int>>();
+        held.push_back(p->get_future());
+        net::post(c->ws.get_executor(), [c, p] { p->set_value(c->open ? 1 : 0); });
+    }
+    for (auto& h : held) result.connectionsHeld += h.get();
+    return result;
+}
+
+void LoadClient::Close() {
+    Impl& s = *impl_;
+    s.stopping = true;
+    for (auto& c : s.conns) net::post(c->ws.get_executor(), [c] { c->Close(); });
+    s.work.clear();
+    for (auto& t : s.threads) t.join();
+    s.threads.clear();
+    s.conns.clear();
+}
+
+bool IsLoopback(const std::string& host) {
+    if (host == "localhost") return true;
+    boost::system::error_code ec;
+    const auto address = net::ip::make_address_v4(host, ec);
+    return !ec && address.to_bytes()[0] == 127;
+}
+
+}  // namespace ludo::load

@@ -1,0 +1,189 @@
+// ludo-load: holds N hub connections to a ludo-server on 127.0.0.1 and times real RPC round
+// trips ("getcontactusdata" by default: an encrypted envelope through "OnRequestEvent", its
+// reply through "EventResponse"). Bounded in time and count; stops by itself.
+//
+//   ludo-load [--connections 2000] [--seconds 10] [--warmup 2] [--rate 40000 | --rate 0]
+//             [--threads 4] [--rpc getcontactusdata|notice]
+//             [--target 127.0.0.1:PORT [--server-pid PID]]            an already running server
+//             [--server PATH] [--server-io-threads 4] [--server-workers 4]   or one it starts
+//
+// Prints the connections held, round trips per second, p50/p99 latency, the server's CPU
+// cores used (from /proc/<pid>/stat over the measured window) and round trips per core.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "bench/load/LoadClient.h"
+#include "bench/load/ServerProcess.h"
+#include "core/crypto/Cipher.h"
+#include "core/crypto/Keys.h"
+#include "core/wire/Envelope.h"
+
+#ifndef LUDO_SERVER_BINARY
+#define LUDO_SERVER_BINARY "ludo-server"
+#endif
+
+namespace {
+
+using namespace ludo;
+using namespace ludo::load;
+
+struct Settings {
+    int connections = 2000;
+    double seconds = 10;
+    double warmup = 2;
+    double rate = 40000;
+    int threads = 4;
+    std::string rpc = "getcontactusdata";
+    std::string target;
+    int serverPid = 0;
+    std::string server = LUDO_SERVER_BINARY;
+    int serverIoThreads = 4;
+    int serverWorkers = 4;
+    uint64_t maxRoundTrips = 100'000'000;
+    std::string aesKey = std::string(kDevelopmentAesKey);
+};
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "ludo-load: %s\nsee the header of bench/load/ludo_load.cpp for the options\n", why);
+    return 2;
+}
+
+std::optional<double> Number(const char* text, double min, double max) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (!end || *end || v < min || v > max) return std::nullopt;
+    return v;
+}
+
+// The soft descriptor limit raised to the hard one: 2,000 sockets need more than the usual 1,024.
+void RaiseFdLimit(int needed) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < static_cast<rlim_t>(needed) + 64)
+        std::fprintf(stderr, "ludo-load: warning: only %llu descriptors for %d connections\n",
+                     static_cast<unsigned long long>(limit.rlim_cur), needed);
+}
+
+double Percentile(std::vector<uint32_t>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const size_t index = std::min(sorted.size() - 1, static_cast<size_t>(p * static_cast<double>(sorted.size())));
+    return sorted[index] / 1000.0;  // microseconds
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings s;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return Usage(("missing value for " + arg).c_str());
+        const char* v = argv[++i];
+        std::optional<double> n;
+        if (arg == "--connections" && (n = Number(v, 1, 20000))) s.connections = static_cast<int>(*n);
+        else if (arg == "--seconds" && (n = Number(v, 0.5, 300))) s.seconds = *n;
+        else if (arg == "--warmup" && (n = Number(v, 0, 60))) s.warmup = *n;
+        else if (arg == "--rate" && (n = Number(v, 0, 10'000'000))) s.rate = *n;
+        else if (arg == "--threads" && (n = Number(v, 1, 64))) s.threads = static_cast<int>(*n);
+        else if (arg == "--server-io-threads" && (n = Number(v, 1, 256))) s.serverIoThreads = static_cast<int>(*n);
+        else if (arg == "--server-workers" && (n = Number(v, 1, 256))) s.serverWorkers = static_cast<int>(*n);
+        else if (arg == "--server-pid" && (n = Number(v, 1, 1e9))) s.serverPid = static_cast<int>(*n);
+        else if (arg == "--max-round-trips" && (n = Number(v, 1, 1e12))) s.maxRoundTrips = static_cast<uint64_t>(*n);
+        else if (arg == "--rpc" && (std::string(v) == "getcontactusdata" || std::string(v) == "notice")) s.rpc = v;
+        else if (arg == "--target") s.target = v;
+        else if (arg == "--server") s.server = v;
+        else if (arg == "--aes-key") s.aesKey = v;
+        else return Usage(("bad argument " + arg + " " + v).c_str());
+    }
+    RaiseFdLimit(s.connections * 2);
+
+    LoadOptions options;
+    options.connections = s.connections;
+    options.threads = s.threads;
+    options.rate = s.rate;
+    options.expectMethod = s.rpc;
+    options.aesKey = s.aesKey;
+    auto cipher = Cipher::Create(s.aesKey);
+    if (!cipher) return Usage("the AES key must be 32 bytes");
+    BaseDataModel request;
+    request.Type = RequestType::RPC;
+    request.Method = s.rpc;
+    request.Data = s.rpc == "notice" ? json::Json::object() : json::Json{{"AppVer", "1.0"}, {"Platform", "Android"}};
+    options.cipherText = EncodeEnvelope(request, *cipher);
+
+    ServerProcess server;
+    int pid = s.serverPid;
+    if (!s.target.empty()) {
+        const auto colon = s.target.rfind(':');
+        if (colon == std::string::npos) return Usage("--target needs 127.0.0.1:PORT");
+        options.host = s.target.substr(0, colon);
+        auto port = Number(s.target.c_str() + colon + 1, 1, 65535);
+        if (!port) return Usage("--target needs 127.0.0.1:PORT");
+        options.port = static_cast<uint16_t>(*port);
+        if (!IsLoopback(options.host)) return Usage("only 127.0.0.0/8 targets are allowed");
+    } else {
+        auto started = server.Start(s.server,
+                                    {"--io-threads", std::to_string(s.serverIoThreads), "--workers",
+                                     std::to_string(s.serverWorkers)},
+                                    s.aesKey);
+        if (!started) {
+            std::fprintf(stderr, "ludo-load: %s\n", started.error().c_str());
+            return 1;
+        }
+        options.port = server.Port();
+        pid = server.Pid();
+    }
+
+    std::printf("ludo-load: %d connections to %s:%u, rpc \"%s\", %s, %d client threads\n", s.connections,
+                options.host.c_str(), options.port, s.rpc.c_str(),
+                s.rate > 0 ? ("paced at " + std::to_string(static_cast<long long>(s.rate)) + " round trips/s").c_str()
+                           : "closed loop",
+                s.threads);
+    std::fflush(stdout);
+    LoadClient client(options);
+    if (auto connected = client.Connect(); !connected) {
+        std::fprintf(stderr, "ludo-load: %s\n", connected.error().c_str());
+        return 1;
+    }
+
+    std::optional<double> cpuBefore, cpuAfter;
+    LoadResult result = client.Run(s.warmup, s.seconds, s.maxRoundTrips, [&](bool opening) {
+        if (pid <= 0) return;
+        if (auto c = ProcessCpuSeconds(pid)) (opening ? cpuBefore : cpuAfter) = *c;
+    });
+    client.Close();
+
+    std::sort(result.latenciesNs.begin(), result.latenciesNs.end());
+    const double rate = result.seconds > 0 ? result.roundTrips / result.seconds : 0;
+    const double p50 = Percentile(result.latenciesNs, 0.50);
+    const double p99 = Percentile(result.latenciesNs, 0.99);
+    const double p999 = Percentile(result.latenciesNs, 0.999);
+    std::printf("connections held: %d of %d (opened %d)\n", result.connectionsHeld, s.connections, result.connectionsOpened);
+    std::printf("round trips: %llu in %.2f s = %.0f/s (bad replies in the sample: %llu)\n",
+                static_cast<unsigned long long>(result.roundTrips), result.seconds, rate,
+                static_cast<unsigned long long>(result.badReplies));
+    std::printf("latency: p50 %.1f us, p99 %.1f us, p99.9 %.1f us, max %.1f us\n", p50, p99, p999,
+                result.latenciesNs.empty() ? 0.0 : result.latenciesNs.back() / 1000.0);
+    double cores = 0;
+    if (cpuBefore && cpuAfter && result.seconds > 0) {
+        cores = (*cpuAfter - *cpuBefore) / result.seconds;
+        std::printf("server CPU: %.2f cores; round trips per server core: %.0f/s\n", cores, cores > 0 ? rate / cores : 0);
+    } else {
+        std::printf("server CPU: unknown (give --server-pid with --target)\n");
+    }
+    auto verdict = [](bool ok) { return ok ? "ok" : "MISSED"; };
+    std::printf("targets: all held %s; p50 < 200 us %s; p99 < 2 ms %s; >= 20000 round trips/s per core %s\n",
+                verdict(result.connectionsHeld == s.connections), verdict(p50 < 200), verdict(p99 < 2000),
+                verdict(cores > 0 && rate / cores >= 20000));
+    return result.badReplies == 0 && result.connectionsHeld == s.connections ? 0 : 1;
+}
