@@ -119,6 +119,7 @@ struct ServerApp::Impl {
     std::optional<asio::thread_pool> pool;
     std::optional<WorkerStrand> seatWriter;  // current-game writes, in seat order
     LogLimiter refusals{20};
+    LogLimiter transportLines{50};
     bool started = false;
     // Tells this server's cached replies from those of an earlier one in the same process.
     const std::uint64_t generation = NextGeneration();
@@ -311,7 +312,10 @@ Result<uint16_t> ServerApp::Start() {
     web.address = s.config.ListenAddress;
     web.port = static_cast<uint16_t>(s.config.Port);
     web.threads = s.options.ioThreads;
-    web.log = [&s](std::string_view line) { s.Log(line); };
+    // The transport reports every frame it drops: a flood of bad frames must not flood the log.
+    web.log = [&s](std::string_view line) {
+        if (s.transportLines.Allow()) s.Log(line);
+    };
     s.web = std::make_unique<WebServer>(std::move(web));
 
     HttpApiEnv http;

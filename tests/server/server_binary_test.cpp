@@ -256,7 +256,16 @@ TEST_F(ServerBinary, rooms_answer_joins_leaves_and_switches_through_the_real_ser
     ASSERT_TRUE(switched.has_value());
     EXPECT_EQ(switched->RoomId, second->RoomId);
 
-    // A random join of a full table finds nothing, and the online count shows both players.
+    // The default "LudoPlugin" relays no event: B's next broadcast from A comes with none before it.
+    ASSERT_TRUE(a->RaiseEvent(*second, 1, {{"UserId", aProfile.UserId}}));
+    ASSERT_TRUE(a->Broadcast(*second, "ChatMessage", {{"UserId", aProfile.UserId}, {"Message", "hello"}}));
+    auto before = b->NextBefore(M::OnPublicBroadcast);
+    ASSERT_TRUE(before.has_value());
+    for (const auto& call : *before)
+        if (call.method == M::EventResponse && call.plain)
+            EXPECT_NE(EnvelopeFromJsonText(*call.plain)->Type, RequestType::EVENT);
+
+    // The online count shows both players.
     ASSERT_TRUE(a->Rpc(RPC::GET_ONLINE_PLAYERS, nullptr));
     auto counts = a->NextReply(RPC::GET_ONLINE_PLAYERS);
     ASSERT_TRUE(counts && counts->Status);
