@@ -179,10 +179,9 @@ Json ToJson(const T& value, const WriteOptions& options = {}) {
 // Compact JSON text; invalid UTF-8 in texts is replaced, never thrown.
 std::string Dump(const Json& value);
 
+// Compact JSON text of a value, written straight from the value (JsonTextWrite.h).
 template <class T>
-std::string ToJsonText(const T& value, const WriteOptions& options = {}) {
-    return Dump(ToJson(value, options));
-}
+std::string ToJsonText(const T& value, const WriteOptions& options = {});
 
 // ---- reading --------------------------------------------------------------------------------
 
@@ -316,12 +315,9 @@ Result<T> FromJson(const Json& in) {
     return out;
 }
 
+// A fresh T read from JSON text, straight from the text (JsonTextRead.h).
 template <class T>
-Result<T> FromJsonText(std::string_view text) {
-    auto parsed = Parse(text);
-    if (!parsed) return Error{parsed.error()};
-    return FromJson<T>(*parsed);
-}
+Result<T> FromJsonText(std::string_view text);
 
 }  // namespace ludo::json
 
@@ -342,3 +338,6 @@ Result<T> FromJsonText(std::string_view text) {
         using ludo_enum_t_ = T;                                               \
         return std::array{LUDO_FOR_EACH(LUDO_JSON_ENUM_, __VA_ARGS__)};       \
     }
+
+// The text forms (ToJsonText, FromJsonText) are written and read without a tree.
+#include "core/json/JsonText.h"

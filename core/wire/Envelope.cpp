@@ -13,7 +13,7 @@ namespace {
 // Keeps Data's text (the last one, if a peer repeats the key) and skips other unknown keys.
 struct KeepDataText {
     std::string& text;
-    bool operator()(wire::JsonCursor& cursor, std::string_view key) const {
+    bool operator()(json::JsonCursor& cursor, std::string_view key) const {
         if (key != "Data") return cursor.SkipValue();
         std::string_view span;
         if (!cursor.SkipValue(&span)) return false;
@@ -25,10 +25,10 @@ struct KeepDataText {
 template <class T>
 Result<T> ReadReceived(std::string_view text) {
     T out;
-    wire::JsonCursor cursor(text);
+    json::JsonCursor cursor(text);
     // Anything but an object gets the reader's usual answer (an error, or the defaults for null).
-    const bool read = cursor.Peek() == '{' ? wire::detail::ReadRecord(cursor, out, KeepDataText{out.DataText})
-                                           : wire::Read(cursor, out);
+    const bool read = cursor.Peek() == '{' ? json::detail::ReadRecord(cursor, out, KeepDataText{out.DataText})
+                                           : json::Read(cursor, out);
     if (!read || !cursor.ExpectEnd()) return Error{cursor.Error()};
     return out;
 }
@@ -36,7 +36,7 @@ Result<T> ReadReceived(std::string_view text) {
 json::Json TreeOf(const std::string& dataText) {
     if (dataText.empty()) return nullptr;
     // The text was checked when it was received, so this cannot fail; a null is the safe answer.
-    auto tree = wire::FromText<json::Json>(dataText);
+    auto tree = json::ReadJsonText<json::Json>(dataText);
     return tree ? std::move(tree).value() : json::Json(nullptr);
 }
 
@@ -56,12 +56,12 @@ BroadcastDataModel ReceivedBroadcast::ToBroadcastDataModel() const {
     return {RoomId, LobbyId, Method, TreeOf(DataText)};
 }
 
-// Straight between record and text (WireJson.h): only Data becomes a JSON tree.
-std::string EnvelopeToJsonText(const BaseDataModel& envelope) { return wire::ToText(envelope); }
-std::string EnvelopeToJsonText(const BroadcastDataModel& broadcast) { return wire::ToText(broadcast); }
-Result<BaseDataModel> EnvelopeFromJsonText(std::string_view text) { return wire::FromText<BaseDataModel>(text); }
+// Straight between record and text (core/json/JsonText.h): only Data becomes a JSON tree.
+std::string EnvelopeToJsonText(const BaseDataModel& envelope) { return json::ToJsonText(envelope); }
+std::string EnvelopeToJsonText(const BroadcastDataModel& broadcast) { return json::ToJsonText(broadcast); }
+Result<BaseDataModel> EnvelopeFromJsonText(std::string_view text) { return json::ReadJsonText<BaseDataModel>(text); }
 Result<BroadcastDataModel> BroadcastFromJsonText(std::string_view text) {
-    return wire::FromText<BroadcastDataModel>(text);
+    return json::ReadJsonText<BroadcastDataModel>(text);
 }
 Result<ReceivedEnvelope> ReceivedEnvelopeFromJsonText(std::string_view text) {
     return ReadReceived<ReceivedEnvelope>(text);

@@ -24,7 +24,7 @@
 #include "core/wire/Enums.h"
 #include "core/wire/EventCodes.h"
 #include "core/wire/Rooms.h"
-#include "core/wire/WireJson.h"
+#include "core/json/JsonText.h"
 
 namespace ludo {
 
@@ -63,7 +63,7 @@ BaseDataModel MakeEnvelope(RequestType type, std::string method, const T& payloa
     envelope.RoomId = room.RoomId;
     envelope.LobbyId = room.LobbyId;
     envelope.Method = std::move(method);
-    envelope.Data = wire::ToTree(payload);
+    envelope.Data = json::ToJsonTree(payload);
     envelope.ActionCode = actionCode;
     return envelope;
 }
@@ -81,7 +81,7 @@ BroadcastDataModel MakeBroadcast(std::string method, const T& payload, const Roo
     broadcast.RoomId = room.RoomId;
     broadcast.LobbyId = room.LobbyId;
     broadcast.Method = std::move(method);
-    broadcast.Data = wire::ToTree(payload);
+    broadcast.Data = json::ToJsonTree(payload);
     return broadcast;
 }
 
@@ -132,7 +132,7 @@ struct ReceivedBroadcast {
 template <class T>
 Result<T> ReadDataText(std::string_view dataText) {
     if (dataText.empty() || dataText == "null") return MakeError("the envelope carries no data");
-    auto value = wire::FromText<T>(dataText);
+    auto value = json::ReadJsonText<T>(dataText);
     if (!value) return Error{"Data: " + value.error()};
     return value;
 }
@@ -172,23 +172,23 @@ Result<ReceivedBroadcast> ReceiveBroadcast(std::string_view cipherText);
 // and back, with the same checks.
 template <class T>
 std::string EncodeRecord(const T& record, const Cipher& cipher) {
-    return cipher.Encrypt(wire::ToText(record));
+    return cipher.Encrypt(json::ToJsonText(record));
 }
 template <class T>
 Result<T> DecodeRecord(std::string_view cipherText, const Cipher& cipher) {
     auto plain = cipher.Decrypt(cipherText);
     if (!plain) return Error{plain.error()};
-    return wire::FromText<T>(*plain);
+    return json::ReadJsonText<T>(*plain);
 }
 template <class T>
 Result<std::string> EncodeRecord(const T& record) {
-    return Encrypt::ToEncrypt(wire::ToText(record));
+    return Encrypt::ToEncrypt(json::ToJsonText(record));
 }
 template <class T>
 Result<T> DecodeRecord(std::string_view cipherText) {
     auto plain = Encrypt::ToDecrypt(cipherText);
     if (!plain) return Error{plain.error()};
-    return wire::FromText<T>(*plain);
+    return json::ReadJsonText<T>(*plain);
 }
 
 }  // namespace ludo

@@ -1,16 +1,15 @@
-// The structure of the WireJson cursor: objects, lists, trees and skipped values.
+// The structure of the JSON text cursor: objects, lists, trees and skipped values.
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <vector>
 
-#include "core/wire/WireJson.h"
-#include "core/wire/WireJsonText.h"
+#include "core/json/JsonText.h"
+#include "core/json/JsonTextChars.h"
 
-namespace ludo::wire {
+namespace ludo::json {
 namespace {
 
-using Json = json::Json;
 using chars::EndsToken;
 using chars::PlainPrefix;
 
@@ -248,4 +247,4 @@ bool JsonCursor::ParseValue(Json& out) {
 
 #undef OK_
 
-}  // namespace ludo::wire
+}  // namespace ludo::json

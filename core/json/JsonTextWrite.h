@@ -1,5 +1,5 @@
 #pragma once
-// The writing half of WireJson (see WireJson.h): records to JSON text, and to trees.
+// The writing half of the text mapping (see JsonText.h): records to JSON text, and to trees.
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -15,19 +15,19 @@
 #include "core/Result.h"
 #include "core/json/Json.h"
 
-namespace ludo::wire {
+namespace ludo::json {
 
 // ---- writing --------------------------------------------------------------------------------
 
 // `text` as a quoted JSON string, escaped as json::Dump escapes it.
-void AppendString(std::string& out, std::string_view text);
+void AppendJsonString(std::string& out, std::string_view text);
 // A double as json::Dump writes it ("10.0", "12.5", null when not finite).
-void AppendDouble(std::string& out, double value);
+void AppendJsonDouble(std::string& out, double value);
 // Any JSON value (a tree), as json::Dump writes it.
-void AppendValue(std::string& out, const json::Json& value);
+void AppendJsonValue(std::string& out, const json::Json& value);
 
 template <class T>
-void Append(std::string& out, const T& value, json::EnumStyle enums = json::EnumStyle::Name);
+void AppendJsonText(std::string& out, const T& value, json::EnumStyle enums = json::EnumStyle::Name);
 
 namespace detail {
 // `{"First":`, `,"Second":`, ...: what precedes each field of a record (names need no escaping).
@@ -42,49 +42,65 @@ const auto& KeyPrefixes() {
         LudoRecordFields(static_cast<const T*>(nullptr)));
     return prefixes;
 }
+
+// Whether a map written from a list of pairs names a key twice (the tree keeps one of them).
+template <class Pairs>
+bool HasRepeatedKey(const Pairs& pairs) {
+    for (std::size_t i = 1; i < pairs.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (pairs[i].first == pairs[j].first) return true;
+    return false;
+}
 }  // namespace detail
 
 template <class T>
-void AppendInteger(std::string& out, T value) {
+void AppendJsonInteger(std::string& out, T value) {
     char buffer[24];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, end);
 }
 
 template <class T>
-void Append(std::string& out, const T& value, json::EnumStyle enums) {
+void AppendJsonText(std::string& out, const T& value, json::EnumStyle enums) {
     namespace d = json::detail;
     if constexpr (std::is_same_v<T, json::Json>) {
-        AppendValue(out, value);
+        AppendJsonValue(out, value);
     } else if constexpr (std::is_same_v<T, bool>) {
         out += value ? "true" : "false";
     } else if constexpr (std::is_enum_v<T>) {
         if constexpr (json::DeclaredEnum<T>) {
             auto name = json::EnumName(value);
             if (enums == json::EnumStyle::Name && !name.empty()) {
-                AppendString(out, name);
+                AppendJsonString(out, name);
                 return;
             }
         }
-        AppendInteger(out, static_cast<long long>(value));
+        AppendJsonInteger(out, static_cast<long long>(value));
     } else if constexpr (std::is_integral_v<T>) {
-        AppendInteger(out, value);
+        AppendJsonInteger(out, value);
     } else if constexpr (std::is_floating_point_v<T>) {
-        AppendDouble(out, static_cast<double>(value));
+        AppendJsonDouble(out, static_cast<double>(value));
     } else if constexpr (std::is_same_v<T, std::string>) {
-        AppendString(out, value);
+        AppendJsonString(out, value);
     } else if constexpr (d::IsOptional<T>::value) {
-        if (value) Append(out, *value, enums);
+        if (value) AppendJsonText(out, *value, enums);
         else out += "null";
     } else if constexpr (d::IsPairVector<T>::value || d::IsStringMap<T>::value) {
+        if constexpr (d::IsPairVector<T>::value) {
+            // Repeated keys: the tree's form (first place, last value), so the text stays ToJson's.
+            if (detail::HasRepeatedKey(value)) {
+                AppendJsonValue(out, ToJson(value, {enums}));
+                return;
+            }
+        }
         out += '{';
         bool first = true;
         for (const auto& [k, v] : value) {
             if (!first) out += ',';
             first = false;
-            AppendString(out, k);
+            AppendJsonString(out, k);
             out += ':';
-            Append(out, v, enums);
+            AppendJsonText(out, v, enums);
         }
         out += '}';
     } else if constexpr (d::IsVector<T>::value) {
@@ -93,17 +109,21 @@ void Append(std::string& out, const T& value, json::EnumStyle enums) {
         for (const auto& item : value) {
             if (!first) out += ',';
             first = false;
-            Append(out, item, enums);
+            AppendJsonText(out, item, enums);
         }
         out += ']';
     } else if constexpr (json::Record<T>) {
+        if constexpr (std::tuple_size_v<decltype(LudoRecordFields(static_cast<const T*>(nullptr)))> == 0) {
+            out += "{}";  // no field writes the opening brace
+            return;
+        }
         const auto& keys = detail::KeyPrefixes<T>();
         std::apply(
             [&](const auto&... field) {
                 std::size_t i = 0;
                 auto one = [&](const auto& f) {
                     out += keys[i++];
-                    Append(out, value.*(f.member), enums);
+                    AppendJsonText(out, value.*(f.member), enums);
                 };
                 (one(field), ...);
             },
@@ -114,12 +134,12 @@ void Append(std::string& out, const T& value, json::EnumStyle enums) {
     }
 }
 
-// The compact JSON text of a value; equal to json::ToJsonText(value, {enums}).
+// The compact JSON text of a value: byte for byte json::Dump(json::ToJson(value, options)).
 template <class T>
-std::string ToText(const T& value, json::EnumStyle enums = json::EnumStyle::Name) {
+std::string ToJsonText(const T& value, const WriteOptions& options) {
     std::string out;
     out.reserve(256);
-    Append(out, value, enums);
+    AppendJsonText(out, value, options.enums);
     return out;
 }
 
@@ -128,7 +148,7 @@ std::string ToText(const T& value, json::EnumStyle enums = json::EnumStyle::Name
 // The JSON tree of a value; equal to json::ToJson(value, {enums}), built without the key
 // look-ups of the generic writer (record fields are unique, so each is appended as it comes).
 template <class T>
-json::Json ToTree(const T& value, json::EnumStyle enums = json::EnumStyle::Name) {
+json::Json ToJsonTree(const T& value, json::EnumStyle enums = json::EnumStyle::Name) {
     namespace d = json::detail;
     if constexpr (std::is_enum_v<T>) {
         if constexpr (json::DeclaredEnum<T>) {
@@ -137,12 +157,12 @@ json::Json ToTree(const T& value, json::EnumStyle enums = json::EnumStyle::Name)
         }
         return json::Json(static_cast<long long>(value));
     } else if constexpr (d::IsOptional<T>::value) {
-        return value ? ToTree(*value, enums) : json::Json(nullptr);
+        return value ? ToJsonTree(*value, enums) : json::Json(nullptr);
     } else if constexpr (d::IsVector<T>::value && !d::IsPairVector<T>::value) {
         json::Json out = json::Json::array();
         auto& array = out.get_ref<json::Json::array_t&>();
         array.reserve(value.size());
-        for (const auto& item : value) array.push_back(ToTree(item, enums));
+        for (const auto& item : value) array.push_back(ToJsonTree(item, enums));
         return out;
     } else if constexpr (json::Record<T>) {
         json::Json out = json::Json::object();
@@ -150,7 +170,7 @@ json::Json ToTree(const T& value, json::EnumStyle enums = json::EnumStyle::Name)
         std::apply(
             [&](const auto&... field) {
                 object.reserve(sizeof...(field));
-                (object.emplace_back(field.name, ToTree(value.*(field.member), enums)), ...);
+                (object.emplace_back(field.name, ToJsonTree(value.*(field.member), enums)), ...);
             },
             LudoRecordFields(static_cast<const T*>(nullptr)));
         return out;
@@ -160,4 +180,4 @@ json::Json ToTree(const T& value, json::EnumStyle enums = json::EnumStyle::Name)
     }
 }
 
-}  // namespace ludo::wire
+}  // namespace ludo::json

@@ -1,24 +1,23 @@
-// The writer of WireJson: text byte for byte as json::Dump writes it.
+// The JSON text writer: text byte for byte as json::Dump writes it.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include <nlohmann/detail/conversions/to_chars.hpp>
 
-#include "core/wire/WireJson.h"
-#include "core/wire/WireJsonText.h"
+#include "core/json/JsonText.h"
+#include "core/json/JsonTextChars.h"
 
-namespace ludo::wire {
+namespace ludo::json {
 namespace {
 
-using Json = json::Json;
 using chars::IsPlain;
 
 constexpr char kHex[] = "0123456789abcdef";
 
 }  // namespace
 
-void AppendString(std::string& out, std::string_view text) {
+void AppendJsonString(std::string& out, std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     std::size_t i = chars::PlainPrefix(s, n);
@@ -61,7 +60,7 @@ void AppendString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void AppendDouble(std::string& out, double value) {
+void AppendJsonDouble(std::string& out, double value) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
@@ -71,21 +70,21 @@ void AppendDouble(std::string& out, double value) {
     out.append(buffer, end);
 }
 
-void AppendValue(std::string& out, const Json& value) {
+void AppendJsonValue(std::string& out, const Json& value) {
     switch (value.type()) {
         case Json::value_t::null: out += "null"; return;
         case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
-        case Json::value_t::number_integer: AppendInteger(out, value.get<std::int64_t>()); return;
-        case Json::value_t::number_unsigned: AppendInteger(out, value.get<std::uint64_t>()); return;
-        case Json::value_t::number_float: AppendDouble(out, value.get<double>()); return;
-        case Json::value_t::string: AppendString(out, value.get_ref<const std::string&>()); return;
+        case Json::value_t::number_integer: AppendJsonInteger(out, value.get<std::int64_t>()); return;
+        case Json::value_t::number_unsigned: AppendJsonInteger(out, value.get<std::uint64_t>()); return;
+        case Json::value_t::number_float: AppendJsonDouble(out, value.get<double>()); return;
+        case Json::value_t::string: AppendJsonString(out, value.get_ref<const std::string&>()); return;
         case Json::value_t::array: {
             out += '[';
             bool first = true;
             for (const auto& item : value) {
                 if (!first) out += ',';
                 first = false;
-                AppendValue(out, item);
+                AppendJsonValue(out, item);
             }
             out += ']';
             return;
@@ -96,9 +95,9 @@ void AppendValue(std::string& out, const Json& value) {
             for (const auto& [key, item] : value.get_ref<const Json::object_t&>()) {
                 if (!first) out += ',';
                 first = false;
-                AppendString(out, key);
+                AppendJsonString(out, key);
                 out += ':';
-                AppendValue(out, item);
+                AppendJsonValue(out, item);
             }
             out += '}';
             return;
@@ -108,4 +107,4 @@ void AppendValue(std::string& out, const Json& value) {
 }
 
 
-}  // namespace ludo::wire
+}  // namespace ludo::json

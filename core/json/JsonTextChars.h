@@ -1,5 +1,5 @@
 #pragma once
-// Character rules shared by the JSON writer and reader of WireJson (not for other code).
+// Character rules shared by the JSON text writer and reader (JsonText.h; not for other code).
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace ludo::wire::chars {
+namespace ludo::json::chars {
 
 // Bytes a JSON string can copy as they are: printable ASCII other than '"' and '\\'.
 constexpr std::array<bool, 256> MakePlainTable() {
@@ -87,4 +87,4 @@ inline bool IsUtf8(std::string_view text) {
     return true;
 }
 
-}  // namespace ludo::wire::chars
+}  // namespace ludo::json::chars

@@ -1,5 +1,5 @@
-// The envelope codec's straight record <-> text mapping must agree with core/json's tree mapping
-// on everything a peer can send or the app can write.
+// The straight record <-> text mapping (ToJsonText, FromJsonText, the envelope codec) must agree
+// with the tree mapping on everything a peer can send or the app can write.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,15 +8,40 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/json/Json.h"
-#include "core/wire/Enums.h"
-#include "core/wire/GameRecords.h"
-#include "core/wire/TextMap.h"
-#include "core/wire/WireJson.h"
 
-namespace ludo::testing_wire {
+namespace ludo::testing_json_text {
+
+enum class PinColor : int { red = 0, green = 1, yellow = 2, blue = 3 };
+LUDO_ENUM(PinColor, red, green, yellow, blue)
+enum class PlayerState : int { ACTIVE = 0, INACTIVE = 1, WIN = 2 };
+LUDO_ENUM(PlayerState, ACTIVE, INACTIVE, WIN)
+
+using TextMap = std::vector<std::pair<std::string, std::string>>;
+
+struct LPawnDataModel {
+    int Index = 0;
+    int Position = -1;
+};
+LUDO_RECORD(LPawnDataModel, Index, Position)
+
+std::vector<LPawnDataModel> PawnsInYard() { return {{0, -1}, {1, -1}, {2, -1}, {3, -1}}; }
+
+struct LPlayerData {
+    std::string UserId;
+    std::string Name;
+    double Coins = 0;
+    PlayerState state = PlayerState::INACTIVE;
+    std::vector<LPawnDataModel> PawnData = PawnsInYard();
+};
+LUDO_RECORD(LPlayerData, UserId, Name, Coins, state, PawnData)
+
+// A record without fields (some replies carry nothing).
+struct Nothing {};
+[[maybe_unused]] inline constexpr auto LudoRecordFields(const Nothing*) { return std::tuple<>{}; }
 
 struct Probe {
     std::string Text;
@@ -40,9 +65,21 @@ bool IsSyntaxError(const std::string& error) {
     return error.rfind("not valid JSON", 0) == 0 || error == "JSON nests too deeply";
 }
 
+// The tree mapping, which the text mapping must agree with.
+template <class T>
+Result<T> TreeRead(std::string_view text) {
+    auto parsed = json::Parse(text);
+    if (!parsed) return Error{parsed.error()};
+    return json::FromJson<T>(*parsed);
+}
+template <class T>
+std::string TreeText(const T& value, json::EnumStyle enums = json::EnumStyle::Name) {
+    return json::Dump(json::ToJson(value, {enums}));
+}
+
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-TEST(WireJson, reading_gives_what_the_tree_reader_gives) {
+TEST(JsonText, reading_gives_what_the_tree_reader_gives) {
     const std::string cases[] = {
         "{}", "null", "  { \"Pos\" : 2 , \"Unknown\" : {\"x\":[1,{\"y\":null}]} }  ", R"({"Pos":1,"Pos":2})",
         // numbers
@@ -78,11 +115,18 @@ TEST(WireJson, reading_gives_what_the_tree_reader_gives) {
         "", "   ", "{", R"({"Pos":1} x)", R"({"Pos" 1})", R"({Pos:1})", R"([1,2])", "nul", R"({"Pos":1,})",
     };
     for (const std::string& text : cases) {
-        auto tree = json::FromJsonText<Probe>(text);
-        auto fast = wire::FromText<Probe>(text);
+        auto tree = TreeRead<Probe>(text);
+        auto fast = json::ReadJsonText<Probe>(text);
         ASSERT_EQ(tree.ok(), fast.ok()) << text << "\n  " << (tree.ok() ? fast.error() : tree.error());
+        auto front = json::FromJsonText<Probe>(text);  // the tree reader's errors, word for word
+        ASSERT_EQ(front.ok(), tree.ok()) << text;
         if (tree.ok()) {
-            EXPECT_EQ(json::ToJsonText(*fast), json::ToJsonText(*tree)) << text;
+            EXPECT_EQ(TreeText(*fast), TreeText(*tree)) << text;
+            EXPECT_EQ(TreeText(*front), TreeText(*tree)) << text;
+        } else {
+            EXPECT_EQ(front.error(), tree.error()) << text;
+        }
+        if (tree.ok()) {
         } else if (!IsSyntaxError(tree.error())) {
             EXPECT_EQ(fast.error(), tree.error()) << text;
         } else {
@@ -91,17 +135,17 @@ TEST(WireJson, reading_gives_what_the_tree_reader_gives) {
     }
 }
 
-TEST(WireJson, a_large_object_with_repeated_keys_keeps_first_places_and_last_values) {
+TEST(JsonText, a_large_object_with_repeated_keys_keeps_first_places_and_last_values) {
     std::string text = "{";
     for (int i = 0; i < 50; ++i) text += "\"k" + std::to_string(i % 37) + "\":" + std::to_string(i) + ",";
     text += "\"end\":true}";
     auto tree = json::Parse(text);
-    auto fast = wire::FromText<json::Json>(text);
+    auto fast = json::ReadJsonText<json::Json>(text);
     ASSERT_TRUE(tree.ok() && fast.ok());
     EXPECT_EQ(json::Dump(*fast), json::Dump(*tree));
 }
 
-TEST(WireJson, writing_gives_what_the_tree_writer_gives) {
+TEST(JsonText, writing_gives_what_the_tree_writer_gives) {
     Probe p;
     p.Text = "quote \" slash \\ ctl \x01\x1f\n\t\b\f\r del \x7f é € 😀 / end";
     p.Big = std::numeric_limits<std::int64_t>::min();
@@ -117,27 +161,31 @@ TEST(WireJson, writing_gives_what_the_tree_writer_gives) {
                               -std::numeric_limits<double>::infinity()};
     for (double amount : amounts) {
         p.Amount = amount;
-        EXPECT_EQ(wire::ToText(p), json::ToJsonText(p)) << amount;
-        EXPECT_EQ(wire::ToText(p, json::EnumStyle::Number), json::ToJsonText(p, {json::EnumStyle::Number}));
+        EXPECT_EQ(json::ToJsonText(p), TreeText(p)) << amount;
+        EXPECT_EQ(json::ToJsonText(p, {json::EnumStyle::Number}), TreeText(p, json::EnumStyle::Number));
     }
     for (std::string broken : {"\xff", "a\xc3", "\xed\xa0\x80", "ok \xe2\x82"}) {
         p.Text = broken;
-        EXPECT_EQ(wire::ToText(p), json::ToJsonText(p));
+        EXPECT_EQ(json::ToJsonText(p), TreeText(p));
     }
-    EXPECT_EQ(json::Dump(wire::ToTree(p)), json::Dump(json::ToJson(p)));
-    EXPECT_EQ(json::Dump(wire::ToTree(p, json::EnumStyle::Number)), json::Dump(json::ToJson(p, {json::EnumStyle::Number})));
+    p.Props = {{"b", "1"}, {"a", "2"}, {"b", "3"}};  // the tree keeps the first place and the last value
+    EXPECT_EQ(json::ToJsonText(p), TreeText(p));
+    EXPECT_EQ(json::ToJsonText(Nothing{}), TreeText(Nothing{}));
+    EXPECT_EQ(json::ToJsonText(std::vector<Nothing>(2)), TreeText(std::vector<Nothing>(2)));
+    EXPECT_EQ(json::Dump(json::ToJsonTree(p)), TreeText(p));
+    EXPECT_EQ(json::Dump(json::ToJsonTree(p, json::EnumStyle::Number)), TreeText(p, json::EnumStyle::Number));
 }
 
-TEST(WireJson, a_record_written_fast_reads_back_unchanged) {
+TEST(JsonText, a_record_written_fast_reads_back_unchanged) {
     LPlayerData player;
     player.UserId = "1042";
     player.Name = "Āsha \"the\" best";
     player.Coins = 150.75;
     player.state = PlayerState::WIN;
     player.PawnData = {{0, 56}, {1, 12}};
-    auto back = wire::FromText<LPlayerData>(wire::ToText(player));
+    auto back = json::FromJsonText<LPlayerData>(json::ToJsonText(player));
     ASSERT_TRUE(back.ok()) << back.error();
-    EXPECT_EQ(wire::ToText(*back), wire::ToText(player));
+    EXPECT_EQ(json::ToJsonText(*back), json::ToJsonText(player));
 }
 
-}  // namespace ludo::testing_wire
+}  // namespace ludo::testing_json_text

@@ -1,5 +1,5 @@
 #pragma once
-// The reading half of WireJson (see WireJson.h): a pull parser and records read through it.
+// The reading half of the text mapping (see JsonText.h): a pull parser and records read through it.
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -15,7 +15,7 @@
 #include "core/Result.h"
 #include "core/json/Json.h"
 
-namespace ludo::wire {
+namespace ludo::json {
 
 // ---- reading --------------------------------------------------------------------------------
 
@@ -223,20 +223,33 @@ bool Read(JsonCursor& cursor, T& out) {
     }
 }
 
-// Reads a whole JSON text into `out` (fields missing from the text keep their values).
+// Reads a whole JSON text into `out` (fields missing from the text keep their values). Errors
+// are the cursor's (syntax errors say where they are).
 template <class T>
-Result<void> ReadText(std::string_view text, T& out) {
+Result<void> ReadJsonText(std::string_view text, T& out) {
     JsonCursor cursor(text);
     if (!Read(cursor, out) || !cursor.ExpectEnd()) return Error{cursor.Error()};
     return {};
 }
 
-// A fresh T read from a JSON text; the same result as json::FromJsonText<T>(text).
+// A fresh T read from a JSON text: what json::FromJsonText<T>(text) gives, but with the
+// cursor's errors.
 template <class T>
-Result<T> FromText(std::string_view text) {
+Result<T> ReadJsonText(std::string_view text) {
     T out{};
-    LUDO_TRY(ReadText(text, out));
+    LUDO_TRY(ReadJsonText(text, out));
     return out;
 }
 
-}  // namespace ludo::wire
+// A fresh T (so every field starts at its default) read from JSON text. Refused text is read
+// again as a tree for the error, so the messages stay the tree reader's (no positions).
+template <class T>
+Result<T> FromJsonText(std::string_view text) {
+    auto read = ReadJsonText<T>(text);
+    if (read) return read;
+    auto parsed = Parse(text);
+    if (!parsed) return Error{parsed.error()};
+    return FromJson<T>(*parsed);
+}
+
+}  // namespace ludo::json

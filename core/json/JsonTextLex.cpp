@@ -1,16 +1,15 @@
-// The scalars of the WireJson cursor: strings, numbers, literals and its error reporting.
+// The scalars of the JSON text cursor: strings, numbers, literals and its error reporting.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "core/wire/WireJson.h"
-#include "core/wire/WireJsonText.h"
+#include "core/json/JsonText.h"
+#include "core/json/JsonTextChars.h"
 
-namespace ludo::wire {
+namespace ludo::json {
 namespace {
 
-using Json = json::Json;
 using chars::EndsToken;
 using chars::PlainPrefix;
 using chars::Utf8SequenceLength;
@@ -280,4 +279,4 @@ bool JsonCursor::ParseLiteral(std::string_view word, Json value, Json& out) {
 
 #undef OK_
 
-}  // namespace ludo::wire
+}  // namespace ludo::json
