@@ -146,8 +146,8 @@ int ScriptRunner::RunVirtual(double limitSeconds) {
             exitCode_ = 1;
             break;
         }
-        const double wake = WakeDelay();
-        engine.Advance(wake > 0 ? wake : kFrame);
+        // At least a frame: a wait's last sliver could be too small to move the clock at all.
+        engine.Advance(std::max(WakeDelay(), kFrame));
     }
     return exitCode_;
 }
@@ -207,9 +207,28 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
     return Outcome::Done;
 }
 
+namespace {
+
+// The node a person's finger would meet at the centre of `node`'s visible part, when that is not
+// `node` or one of its children (a dialog or panel lies over it); null when the tap reaches it.
+ui::Node* Cover(const ui::Tree& tree, const ui::Node* node) {
+    const ui::Vec2 canvas = tree.CanvasSize();
+    const ui::Rect visible = node->WorldRect().Intersect({0, 0, canvas.x, canvas.y});
+    ui::Node* hit = tree.HitTest(visible.w > 0 && visible.h > 0 ? visible.Center() : node->WorldRect().Center());
+    if (hit && hit->IsChildOf(node)) return nullptr;
+    return hit ? hit : tree.Root();
+}
+
+std::string CoverText(const ui::Node* cover) { return cover->Path(); }
+
+}  // namespace
+
 ScriptRunner::Outcome ScriptRunner::Tap(const ScriptCommand& c) {
     ui::Node* node = runtime_.tree.FindVisible(c.name);
     if (!node) return FailOrWait(c, "no shown, interactable widget \"" + c.name + "\"");
+    // As for a person, a widget under a dialog or panel cannot be tapped.
+    if (ui::Node* cover = Cover(runtime_.tree, node))
+        return FailOrWait(c, "\"" + c.name + "\" is covered by " + CoverText(cover));
     bool tapped = false;
     if (auto* b = node->GetBehaviour<ui::Button>())
         tapped = b->Tap();
@@ -217,14 +236,8 @@ ScriptRunner::Outcome ScriptRunner::Tap(const ScriptCommand& c) {
         tapped = t->Tap();
     else if (auto* f = node->GetBehaviour<ui::InputField>())
         tapped = f->Focus();
-    else {
-        // Anything else that takes presses (a pawn, a panel): a pointer tap at its centre, when
-        // nothing else lies over that point.
-        const ui::Vec2 at = node->WorldRect().Center();
-        ui::Node* hit = runtime_.tree.HitTest(at);
-        if (!hit || !hit->IsChildOf(node)) return FailOrWait(c, "\"" + c.name + "\" is covered at its centre");
-        tapped = runtime_.tree.TapAt(at);
-    }
+    else  // anything else that takes presses (a pawn, a panel): a pointer tap at its centre
+        tapped = runtime_.tree.TapAt(node->WorldRect().Center());
     if (!tapped) return FailOrWait(c, "\"" + c.name + "\" did not take the tap");
     return Outcome::Done;
 }
@@ -244,6 +257,8 @@ ScriptRunner::Outcome ScriptRunner::Type(const ScriptCommand& c) {
     ui::InputField* field = node ? node->GetBehaviour<ui::InputField>() : nullptr;
     if (!node) return FailOrWait(c, "no shown, interactable input field \"" + c.name + "\"");
     if (!field) return Fail(c, "\"" + c.name + "\" is not an input field");
+    if (ui::Node* cover = Cover(runtime_.tree, node))
+        return FailOrWait(c, "\"" + c.name + "\" is covered by " + CoverText(cover));
     if (!field->TypeText(text)) return FailOrWait(c, "\"" + c.name + "\" did not take the focus");
     // A field keeps only the characters its content type and limit accept, as on the phone.
     if (field->GetText() != text && field->GetText().find(text) == std::string::npos)
@@ -254,19 +269,18 @@ ScriptRunner::Outcome ScriptRunner::Type(const ScriptCommand& c) {
 ScriptRunner::Outcome ScriptRunner::Set(const ScriptCommand& c) {
     ui::Node* node = runtime_.tree.FindVisible(c.name);
     if (!node) return FailOrWait(c, "no shown, interactable toggle \"" + c.name + "\"");
-    if (auto* t = node->GetBehaviour<ui::Toggle>()) {
-        if (t->IsOn() == c.on) return Outcome::Done;
-        if (!t->Tap()) return FailOrWait(c, "\"" + c.name + "\" did not take the tap");
-        if (t->IsOn() != c.on) return Fail(c, "\"" + c.name + "\" stayed " + (t->IsOn() ? "on" : "off"));
-        return Outcome::Done;
-    }
-    if (auto* f = node->GetBehaviour<ButtonFilterToggle>()) {
-        if (f->isOn() == c.on) return Outcome::Done;
-        auto* b = node->GetBehaviour<ui::Button>();
-        if (!b || !b->Tap()) return FailOrWait(c, "\"" + c.name + "\" did not take the tap");
-        return Outcome::Done;
-    }
-    return Fail(c, "\"" + c.name + "\" is not a toggle");
+    auto* toggle = node->GetBehaviour<ui::Toggle>();
+    auto* filter = node->GetBehaviour<ButtonFilterToggle>();
+    if (!toggle && !filter) return Fail(c, "\"" + c.name + "\" is not a toggle");
+    if ((toggle ? toggle->IsOn() : filter->isOn()) == c.on) return Outcome::Done;
+    if (ui::Node* cover = Cover(runtime_.tree, node))
+        return FailOrWait(c, "\"" + c.name + "\" is covered by " + CoverText(cover));
+    auto* button = node->GetBehaviour<ui::Button>();
+    const bool tapped = toggle ? toggle->Tap() : button && button->Tap();
+    if (!tapped) return FailOrWait(c, "\"" + c.name + "\" did not take the tap");
+    const bool now = toggle ? toggle->IsOn() : filter->isOn();
+    if (now != c.on) return Fail(c, "\"" + c.name + "\" stayed " + (now ? "on" : "off"));
+    return Outcome::Done;
 }
 
 ScriptRunner::Outcome ScriptRunner::ExpectToast(const ScriptCommand& c) {

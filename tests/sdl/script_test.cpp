@@ -60,6 +60,14 @@ struct ScriptedScreens : WindowFixture {
         Widget(panel, "BtnNext", {0, -300})->AddBehaviour<ui::Button>()->onClick.AddListener([this] {
             (void)rt.screens.LoadScreen("_Second");
         });
+        ui::Node* overlay = root.CreateChild("Overlay");  // a modal panel over everything
+        overlay->StretchToParent();
+        overlay->AddBehaviour<ui::Image>()->SetColor({0, 0, 0, 0.5f});
+        overlay->SetActive(false);
+        Widget(&root, "BtnCover", {0, -700})->AddBehaviour<ui::Button>()->onClick.AddListener([overlay] {
+            overlay->SetActive(true);
+            overlay->SetAsLastSibling();
+        });
         ui::Node* hidden = root.CreateChild("Hidden");
         Widget(hidden, "BtnSecret", {0, -500})->AddBehaviour<ui::Button>();
         hidden->SetActive(false);
@@ -99,6 +107,7 @@ TEST_F(ScriptedScreens, AScriptTypesTogglesTapsAndChecksAsAPersonWould) {
                                "tap Panel/BtnNext\n"
                                "expect-screen _Second\n"
                                "wait 30\n"
+                               "wait 0.0000000001\n"  // too short to move the clock by itself
                                "tap BtnBack\n"
                                "wait-screen _Test 2\n";
     EXPECT_EQ(Run(script), 0) << output;
@@ -126,6 +135,7 @@ TEST_F(ScriptedScreens, AFailedCommandEndsTheRunWithAReportOfTheScreen) {
         {"expect-screen _Nowhere", {"test.txt:1: expect-screen _Nowhere", "expected screen \"_Nowhere\"", "screen: _Test"}},
         {"tap BtnHelo", {"no shown, interactable widget \"BtnHelo\"", "shown widgets (nearest first): BtnHello"}},
         {"tap BtnSecret", {"\"BtnSecret\": hidden (\"Hidden\" is hidden)"}},
+        {"tap BtnCover\ntap BtnHello", {"test.txt:2:", "\"BtnHello\" is covered by Canvas/Screen/Overlay"}},
         {"tap BtnHello\nexpect-toast Goodbye", {"test.txt:2:", "expected the toast \"Goodbye\"", "toast: \"Hello \""}},
         {"wait-screen _Second 1", {"screen \"_Second\" not loaded within 1"}},
         {"set BtnHello on", {"\"BtnHello\" is not a toggle"}},
