@@ -74,7 +74,7 @@ BenchServer& ServerWith(int threads) {
 class RawClient {
 public:
     explicit RawClient(uint16_t port) : ws_(ioc_) {
-        const std::string data = "connectionData=" + ludo::server::PercentEncode(R"([{"name":"event"}])");
+        const std::string data = "connectionData=" + ludo::UrlEncode(R"([{"name":"event"}])");
         tcp::endpoint ep(net::ip::make_address("127.0.0.1"), port);
         beast::tcp_stream http(ioc_);
         http.connect(ep);
@@ -89,7 +89,7 @@ public:
         beast::get_lowest_layer(ws_).connect(ep);
         beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true));
         ws_.handshake("127.0.0.1", "/signalr/connect?transport=webSockets&clientProtocol=2.1&connectionToken=" +
-                                       ludo::server::PercentEncode(token) + "&" + data);
+                                       ludo::UrlEncode(token) + "&" + data);
         ws_.text(true);
         Read();  // init
     }

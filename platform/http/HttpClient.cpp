@@ -101,34 +101,6 @@ int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl
 
 }  // namespace
 
-std::string UrlEncode(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() + 16);
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '!' || c == '*' || c == '\'' ||
-            c == '(' || c == ')') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
-}
-
-std::string FormEncode(const HttpFields& fields) {
-    std::string out;
-    for (const auto& [name, value] : fields) {
-        if (!out.empty()) out.push_back('&');
-        out += UrlEncode(name);
-        out.push_back('=');
-        out += UrlEncode(value);
-    }
-    return out;
-}
-
 // ---- worker ----------------------------------------------------------------------------------
 
 struct HttpClient::Impl {

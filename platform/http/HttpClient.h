@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/UrlEncoding.h"  // UrlEncode, FormEncode: the encodings of requests
+
 namespace ludo {
 
 using HttpFields = std::vector<std::pair<std::string, std::string>>;
@@ -74,10 +76,5 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
-
-// encodeURIComponent semantics (space -> %20, '+' -> %2B).
-std::string UrlEncode(std::string_view text);
-// "a=1&b=x%20y"
-std::string FormEncode(const HttpFields& fields);
 
 }  // namespace ludo

@@ -29,7 +29,7 @@ void AddParam(std::string& target, std::string_view name, std::string_view value
     first = false;
     target += name;
     target += '=';
-    target += PercentEncode(value);
+    target += UrlEncode(value);
 }
 
 // Reads "1.5" / "2.0" as major*100+minor; nothing when it is not a version.
@@ -110,23 +110,6 @@ Result<HubUrl> HubUrl::Parse(std::string_view url) {
     u.path = std::string(path);
     while (!u.path.empty() && u.path.back() == '/') u.path.pop_back();
     return u;
-}
-
-std::string PercentEncode(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() + 16);
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '!' || c == '*' || c == '\'' ||
-            c == '(' || c == ')') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
 }
 
 std::string ConnectionData(std::string_view hubName) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "core/text/UrlEncoding.h"  // UrlEncode: every value in a target
 
 namespace ludo::hub {
 
@@ -27,9 +28,6 @@ struct HubUrl {
     std::string HostHeader() const;  // host[:port] as written
     static Result<HubUrl> Parse(std::string_view url);
 };
-
-// encodeURIComponent semantics: '+' -> %2B, '/' -> %2F, '=' -> %3D, space -> %20.
-std::string PercentEncode(std::string_view text);
 
 // What a client keeps between requests of one connection.
 struct SessionKeys {

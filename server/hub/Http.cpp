@@ -6,13 +6,6 @@ namespace ludo::server {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 const std::string* FindValue(const FormFields& fields, std::string_view name, bool ignoreCase) {
     for (const auto& [k, v] : fields)
         if (ignoreCase ? EqualsIgnoreCase(k, name) : k == name) return &v;
@@ -95,48 +88,6 @@ std::string ToLower(std::string_view text) {
     return out;
 }
 
-Result<std::string> PercentDecode(std::string_view text, bool plusIsSpace) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size()) return MakeError("bad percent escape at the end of the text");
-            int h = HexValue(text[i + 1]);
-            int l = HexValue(text[i + 2]);
-            if (h < 0 || l < 0) return MakeError("bad percent escape '%" + std::string(text.substr(i + 1, 2)) + "'");
-            out.push_back(static_cast<char>(h * 16 + l));
-            i += 2;
-        } else if (c == '+' && plusIsSpace) {
-            out.push_back(' ');
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-Result<FormFields> DecodeForm(std::string_view text) {
-    FormFields fields;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t amp = text.find('&', pos);
-        if (amp == std::string_view::npos) amp = text.size();
-        std::string_view piece = text.substr(pos, amp - pos);
-        pos = amp + 1;
-        if (piece.empty()) continue;
-        size_t eq = piece.find('=');
-        std::string_view rawName = piece.substr(0, eq);
-        std::string_view rawValue = eq == std::string_view::npos ? std::string_view{} : piece.substr(eq + 1);
-        auto name = PercentDecode(rawName, true);
-        if (!name) return Error{name.error()};
-        auto value = PercentDecode(rawValue, true);
-        if (!value) return Error{value.error()};
-        fields.emplace_back(std::move(*name), std::move(*value));
-    }
-    return fields;
-}
-
 std::optional<std::string> MultipartBoundary(std::string_view contentType) {
     size_t semi = contentType.find(';');
     if (!EqualsIgnoreCase(Trim(contentType.substr(0, semi)), "multipart/form-data")) return std::nullopt;
@@ -211,23 +162,6 @@ void SplitTarget(std::string_view target, std::string_view& path, std::string_vi
         path = target.substr(0, q);
         query = target.substr(q + 1);
     }
-}
-
-std::string PercentEncode(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == '!' || c == '*' || c == '\'' ||
-            c == '(' || c == ')') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
 }
 
 }  // namespace ludo::server

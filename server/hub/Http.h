@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "core/text/UrlEncoding.h"  // FormDecode, PercentDecode: queries and form bodies
 
 namespace ludo::server {
 
@@ -54,14 +55,6 @@ struct HttpResponse {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 std::string ToLower(std::string_view text);
 
-// %XX decoding; with `plusIsSpace` a '+' becomes a space (form encoding). A '%' not followed by
-// two hex digits is an error (the text is refused, not guessed at).
-Result<std::string> PercentDecode(std::string_view text, bool plusIsSpace);
-
-// application/x-www-form-urlencoded ("a=1&b=x+y"): empty pieces are skipped, a piece without '='
-// is a name with an empty value.
-Result<FormFields> DecodeForm(std::string_view text);
-
 // The boundary parameter of a multipart/form-data content type, or nothing.
 std::optional<std::string> MultipartBoundary(std::string_view contentType);
 
@@ -75,8 +68,5 @@ std::string NormalisePath(std::string_view path);
 
 // Splits a request-target at the first '?' into path and raw query.
 void SplitTarget(std::string_view target, std::string_view& path, std::string_view& query);
-
-// encodeURIComponent-style percent encoding (unreserved characters kept, everything else %XX).
-std::string PercentEncode(std::string_view text);
 
 }  // namespace ludo::server

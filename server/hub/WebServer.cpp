@@ -102,7 +102,7 @@ private:
         std::string_view target(request_.target().data(), request_.target().size());
         SplitTarget(target, rawPath, rawQuery);
         path_ = NormalisePath(rawPath);
-        auto query = DecodeForm(rawQuery);
+        auto query = FormDecode(rawQuery);
         if (!query) {
             Write(ProtocolError(400, "Bad query string: " + query.error()));
             return;
@@ -242,7 +242,7 @@ private:
         if (contentType) {
             std::string_view ct = *contentType;
             if (EqualsIgnoreCase(ct.substr(0, ct.find(';')), "application/x-www-form-urlencoded")) {
-                auto form = DecodeForm(req.body);
+                auto form = FormDecode(req.body);
                 if (!form) return Write(ProtocolError(400, "Bad form body: " + form.error()));
                 req.form = std::move(*form);
             } else if (auto boundary = MultipartBoundary(ct)) {

@@ -18,14 +18,14 @@ TEST(HttpDecode, FormBodiesDecodePercentEscapesAndPlusAsSpace) {
         {"", {}},
     };
     for (const auto& c : cases) {
-        auto fields = DecodeForm(c.body);
+        auto fields = FormDecode(c.body);
         ASSERT_TRUE(fields.ok()) << c.body;
         EXPECT_EQ(*fields, c.expected) << c.body;
     }
 }
 
 TEST(HttpDecode, ABrokenPercentEscapeIsRefusedNotGuessed) {
-    for (const char* body : {"a=%", "a=%4", "a=%zz", "a=%4g&b=1"}) EXPECT_FALSE(DecodeForm(body).ok()) << body;
+    for (const char* body : {"a=%", "a=%4", "a=%zz", "a=%4g&b=1"}) EXPECT_FALSE(FormDecode(body).ok()) << body;
 }
 
 TEST(HttpDecode, MultipartBodiesSplitIntoFieldsAndFiles) {

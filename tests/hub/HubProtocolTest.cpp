@@ -43,7 +43,7 @@ TEST(HubProtocol, TokensAndIdsArePercentEncodedInEveryTarget) {
               "connectionToken=a%2Bb%2Fc%3D&" + data + "&tid=0");
     EXPECT_EQ(StartTarget(url, keys), "//signalr/start?transport=webSockets&clientProtocol=2.1&connectionToken=a%2Bb%2Fc%3D&" + data);
     EXPECT_EQ(AbortTarget(url, keys).substr(0, 16), "//signalr/abort?");
-    EXPECT_EQ(PercentEncode("a b~!*'()"), "a%20b~!*'()");
+    EXPECT_EQ(UrlEncode("a b~!*'()"), "a%20b~!*'()");
 }
 
 TEST(HubProtocol, NegotiateRepliesOutsideWhatThisClientSpeaksAreRefused) {

@@ -37,16 +37,16 @@ TEST_F(HubServerRaw, HttpCommandsWithBadInputAreRefusedWithTheirStatus) {
     StartServer();
     RawSession s = RawNegotiate(port_);
     ASSERT_FALSE(s.token.empty());
-    const std::string data = "&connectionData=" + hub::PercentEncode(R"([{"name":"event"}])");
+    const std::string data = "&connectionData=" + UrlEncode(R"([{"name":"event"}])");
     struct Case {
         const char* method;
         std::string target;
         int status;
     } cases[] = {
-        {"GET", "/signalr/negotiate?connectionData=" + hub::PercentEncode(R"([{"name":"chat"}])"), 500},
+        {"GET", "/signalr/negotiate?connectionData=" + UrlEncode(R"([{"name":"chat"}])"), 500},
         {"GET", "/signalr/negotiate?connectionData=%5Bbroken", 400},
         {"GET", "/signalr/negotiate?x=%zz", 400},
-        {"GET", "/signalr/start?transport=webSockets&connectionToken=" + hub::PercentEncode("Zm9yZ2VkIHRva2VuIQ==") + data, 400},
+        {"GET", "/signalr/start?transport=webSockets&connectionToken=" + UrlEncode("Zm9yZ2VkIHRva2VuIQ==") + data, 400},
         {"GET", "/signalr/start?transport=webSockets" + data, 400},
         {"GET", "/signalr/start?transport=longPolling&connectionToken=" + s.token + data, 400},
         {"GET", "/signalr/connect?" + RawQuery(s), 400},  // not an upgrade

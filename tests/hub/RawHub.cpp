@@ -44,18 +44,18 @@ RawReply RawRequest(uint16_t port, std::string_view method, const std::string& t
 
 RawSession RawNegotiate(uint16_t port) {
     RawReply r = RawRequest(port, "GET", "/signalr/negotiate?clientProtocol=2.1&connectionData=" +
-                                             hub::PercentEncode(R"([{"name":"event"}])"));
+                                             UrlEncode(R"([{"name":"event"}])"));
     RawSession s;
     auto j = nlohmann::json::parse(r.body, nullptr, false);
     if (r.status != 200 || !j.is_object()) return s;
-    s.token = hub::PercentEncode(j.value("ConnectionToken", ""));
+    s.token = UrlEncode(j.value("ConnectionToken", ""));
     s.connectionId = j.value("ConnectionId", "");
     return s;
 }
 
 std::string RawQuery(const RawSession& s) {
     return "transport=webSockets&clientProtocol=2.1&connectionToken=" + s.token +
-           "&connectionData=" + hub::PercentEncode(R"([{"name":"event"}])");
+           "&connectionData=" + UrlEncode(R"([{"name":"event"}])");
 }
 
 struct RawSocket::Impl {
