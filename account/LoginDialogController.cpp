@@ -1,5 +1,9 @@
 #include "account/LoginDialogController.h"
 
+#include "account/AccountSetup.h"
+#include "account/ForgotPasswordDialogController.h"
+#include "account/OtpLoginVerificationDialogController.h"
+#include "account/RegistrationDialogController.h"
 #include "account/ScreenWidgets.h"
 #include "app/ApplicationDialogManager.h"
 #include "app/ApplicationManager.h"
@@ -81,6 +85,12 @@ LoginDialogController* LoginDialogController::Build(Node* parent) {
 }
 
 LoginDialogController::LoginDialogController(const Parts& parts) : DialogBase(parts.mainPanel), parts_(parts) {}
+
+void LoginDialogController::SetLinks(const Links& links) {
+    otpLogin_ = links.otpLogin;
+    registration_ = links.registration;
+    forgotPin_ = links.forgotPin;
+}
 
 // ---- showing --------------------------------------------------------------------------------
 
@@ -169,16 +179,21 @@ void LoginDialogController::OnLogin() {
         return;
     }
     if (OpenOtpLogin) OpenOtpLogin(LoginTrimmed(mobile), true, "");
+    else if (otpLogin_) otpLogin_->InitDialog(LoginTrimmed(mobile), true, "");
     else LogLine("login: the OTP login panel is not available in this build");
 }
 
 void LoginDialogController::BindButtons() {
     Bind(parts_.btnLogin, [this] { OnLogin(); });
     Bind(parts_.btnRegister, [this] {
-        if (ValidateInternetConnection()) LoginRunHook(OpenRegistration, "the registration panel");
+        if (!ValidateInternetConnection()) return;
+        if (!OpenRegistration && registration_) registration_->InitDialog();
+        else LoginRunHook(OpenRegistration, "the registration panel");
     });
     Bind(parts_.btnForgotPin, [this] {
-        if (ValidateInternetConnection()) LoginRunHook(OpenForgotPin, "the forgotten-PIN panel");
+        if (!ValidateInternetConnection()) return;
+        if (!OpenForgotPin && forgotPin_) forgotPin_->InitDialog();
+        else LoginRunHook(OpenForgotPin, "the forgotten-PIN panel");
     });
     Bind(parts_.btnContactUs, [] { OpenLink(PreferenceManager::GetContactUsData().Messenger); });
     BindSilent(parts_.btnGoogle, [this] {
@@ -186,7 +201,8 @@ void LoginDialogController::BindButtons() {
             LoginToast(kAgreeToTerms);
             return;
         }
-        LoginRunHook(GoogleSignUp, "Google sign-up");
+        if (GoogleSignUp) GoogleSignUp();
+        else ludo::GoogleSignUp();
     });
     Bind(parts_.btnGuest, [] { PlayAsGuest(); });
     BindSilent(parts_.btnPrivacyPolicy, [] { OpenLink(PreferenceManager::GetContactUsData().PrivacyPolicyUrl); });

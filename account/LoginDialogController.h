@@ -9,9 +9,9 @@
 // and forgotten-PIN buttons) offers offline play when the device has no network: the
 // confirmation "No Internet" whose "Yes" signs in a guest (a fresh profile, offline mode on,
 // "_Lobby"). BtnGuest does the same at once, for a person whose network is up but whose back end
-// cannot be reached. The panels the other buttons open (OTP login, registration, forgotten PIN)
-// and the Google sign-up are reached through the hooks below until they are built.
-// Main thread only.
+// cannot be reached. The other buttons open the linked panels (SetLinks: OTP login, registration,
+// forgotten PIN) and run the Google sign-up (GoogleSignUp); a hook below, when set, takes the
+// place of its panel (tools and tests). Main thread only.
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +22,10 @@
 #include "platform/ui/Selectable.h"
 
 namespace ludo {
+
+class ForgotPasswordDialogController;
+class OtpLoginVerificationDialogController;
+class RegistrationDialogController;
 
 class LoginDialogController final : public DialogBase {
 public:
@@ -40,7 +44,15 @@ public:
     // once without network is signed in automatically at the next start. Cleared when used.
     static inline bool KeepCredentialsOnNextShow = false;
 
-    // --- hooks of the panels and facilities built later (empty: a log line) ---
+    // The panels the buttons open (any may be null: the button then only logs).
+    struct Links {
+        OtpLoginVerificationDialogController* otpLogin = nullptr;
+        RegistrationDialogController* registration = nullptr;
+        ForgotPasswordDialogController* forgotPin = nullptr;
+    };
+    void SetLinks(const Links& links);
+
+    // --- hooks that take the place of a panel or facility when set ---
     // The OTP-login panel with the trimmed mobile number, the remember flag and the OTP.
     static inline std::function<void(const std::string& mobile, bool isRememberMe, const std::string& otp)>
         OpenOtpLogin;
@@ -84,6 +96,9 @@ private:
     static void OpenLink(const std::string& url);
 
     Parts parts_;
+    ui::Ref<OtpLoginVerificationDialogController> otpLogin_;
+    ui::Ref<RegistrationDialogController> registration_;
+    ui::Ref<ForgotPasswordDialogController> forgotPin_;
     std::vector<std::pair<ui::Ref<ui::Toggle>, ListenerId>> toggleBindings_;
     ListenerId internetListener_ = 0;
 };

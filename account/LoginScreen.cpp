@@ -1,7 +1,12 @@
 #include "account/LoginScreen.h"
 
+#include "account/ForgotPasswordDialogController.h"
 #include "account/LoginDialogController.h"
+#include "account/OtpLoginVerificationDialogController.h"
+#include "account/OtpVerificationDialogController.h"
+#include "account/RegistrationDialogController.h"
 #include "account/ScreenWidgets.h"
+#include "account/SocialLogin.h"
 
 namespace ludo {
 
@@ -9,7 +14,16 @@ LoginDialogController* BuildLoginScreen(ui::Node& root) {
     screen_ui::AddBackground(&root, "UI/Backgrounds/login_bg");
     ui::Node* content = screen_ui::AddDesignFrame(&root);
     dialog_ui::AddImage(content, "ImgLogo", dialog_ui::kAppLogo, {640, 448}, {0, 690})->SetRaycastTarget(false);
-    return LoginDialogController::Build(content);
+    LoginDialogController* login = LoginDialogController::Build(content);
+    // The other panels start hidden, in front of the login panel when opened.
+    auto* registration = RegistrationDialogController::Build(content);
+    auto* otpRegistration = OtpVerificationDialogController::Build(content);
+    auto* otpLogin = OtpLoginVerificationDialogController::Build(content);
+    auto* forgotPin = ForgotPasswordDialogController::Build(content);
+    registration->SetLinks(login, otpRegistration);
+    login->SetLinks({otpLogin, registration, forgotPin});
+    root.CreateChild("SocialLogin")->AddBehaviour<SocialLogin>();
+    return login;
 }
 
 }  // namespace ludo

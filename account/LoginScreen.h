@@ -1,6 +1,8 @@
 #pragma once
-// The "_Login" screen's node tree: background, logo and the login panel (LoginDialogController),
-// whose showing steps run when the screen is attached. Main thread only.
+// The "_Login" screen's node tree: background, logo, the login panel (LoginDialogController),
+// whose showing steps run when the screen is attached, and the panels it leads to, built hidden
+// (registration, registration OTP, login OTP, forgotten PIN), plus the Facebook login facility
+// (SocialLogin). Main thread only.
 namespace ludo {
 
 namespace ui {

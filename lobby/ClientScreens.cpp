@@ -2,9 +2,11 @@
 
 #include "lobby/InGamePanels.h"
 
+#include "account/AccountSetup.h"
 #include "account/LoginScreen.h"
 #include "account/ScreenWidgets.h"
 #include "app/ApplicationDialogManager.h"
+#include "app/DialogAutoUpdateController.h"
 #include "app/ApplicationManager.h"
 #include "app/AudioManager.h"
 #include "app/Constant.h"
@@ -42,6 +44,7 @@ void BuildSplashScreen(ui::Node& screen) {
     }
     parts.txtAppVersion = dui::AddText(&root, "TxtAppVersion", "", 36, {600, 60}, {0, 90}, screen_ui::kSoftWhite);
     parts.txtAppVersion->GetNode()->SetAnchors({0.5f, 0}, {0.5f, 0});
+    parts.dialogAutoUpdate = DialogAutoUpdateController::Build(&root);
     screen.AddBehaviour<SplashController>(parts);
 }
 
@@ -71,6 +74,7 @@ Result<void> RegisterClientScreens(ScreenManager& screens, ClientScreenOptions o
     });
     screens.Register(std::string(Constant::SCENE_LOGIN), [](ui::Node& root) { BuildLoginScreen(root); });
     screens.Register(std::string(Constant::SCENE_LOBBY), [](ui::Node& root) { BuildLobbyScreen(root); });
+    InstallAccount(screens);
     if (!options.registerGameScreen) return {};
     LUDO_TRY(options.registerGameScreen(screens, options.assetsDir));
     // The in-game dialogs attach themselves to every "_Game" screen that loads.

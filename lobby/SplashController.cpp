@@ -4,6 +4,7 @@
 #include "app/ApplicationDialogManager.h"
 #include "app/ApplicationManager.h"
 #include "app/Constant.h"
+#include "app/DialogAutoUpdateController.h"
 #include "app/DialogBuilder.h"
 #include "app/PreferenceManager.h"
 #include "lobby/ScreenActions.h"
@@ -26,6 +27,8 @@ namespace {
 std::string SplashInstalledVersion() { return Device::Profile().AppVersion; }
 
 }  // namespace
+
+SplashController::SplashController(const Parts& parts) : parts_(parts), dialogAutoUpdate_(parts.dialogAutoUpdate) {}
 
 void SplashController::OnEnable() {
     PreferenceManager::InitDefaultSetting();
@@ -124,6 +127,8 @@ void SplashController::CheckForUpdate(const UpdateModel& update) {
             if (auto* d = Dialogs()) d->HideConfirmationDialog();
             if (OpenSelfUpdate) {
                 OpenSelfUpdate(update);
+            } else if (auto* dialog = dialogAutoUpdate_.Get()) {
+                dialog->InitDialog(update);
             } else {
                 LogLine("splash: the self-update dialog is not available in this build; signing in");
                 ConnectAndValidate();

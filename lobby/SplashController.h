@@ -9,7 +9,9 @@
 // it goes on to "_Login" instead of keeping the person on this screen: the sign-in screen offers
 // offline play. The stored credentials are kept for that visit, so the next start with a
 // network signs a registered user in as usual. The blocked-version stop and the maintenance
-// dialog still hold the app here on purpose. Main thread only.
+// dialog still hold the app here on purpose, and so does the self-update dialog (DialogAutoUpdate):
+// once it opens, the sequence goes no further (the installer takes over, or the person closes it
+// and stays here until the next start). Main thread only.
 #include <functional>
 #include <vector>
 
@@ -20,16 +22,20 @@
 
 namespace ludo {
 
+class DialogAutoUpdateController;
+
 class SplashController final : public ui::Behaviour {
 public:
     struct Parts {
         ui::Text* txtAppVersion;
         std::vector<ui::Node*> splahsDots;
+        // The self-update dialog of installs from outside the Play Store (may be null).
+        DialogAutoUpdateController* dialogAutoUpdate = nullptr;
     };
-    explicit SplashController(const Parts& parts) : parts_(parts) {}
+    explicit SplashController(const Parts& parts);
 
-    // The self-update dialog (installs from outside the Play Store). Until it is built the
-    // sequence goes on to the sign-in as if no update were published.
+    // Takes the place of DialogAutoUpdate when set (tools and tests). With neither, the sequence
+    // goes on to the sign-in as if no update were published.
     static inline std::function<void(const UpdateModel& update)> OpenSelfUpdate;
 
     void CheckForMaintenanceAndUpdate();
@@ -55,6 +61,7 @@ private:
     void AnimateDots();
 
     Parts parts_;
+    ui::Ref<DialogAutoUpdateController> dialogAutoUpdate_;
     ListenerId reconnected_ = 0;
     ListenerId internet_ = 0;
     bool leaving_ = false;
