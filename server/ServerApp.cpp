@@ -205,8 +205,10 @@ struct ServerApp::Impl {
     // and the echoed request fields, so each IO thread keeps the last encrypted reply per key.
     void RunImmediateRpc(const std::string& connectionId, const ReceivedEnvelope& received) {
         thread_local std::unordered_map<std::string, std::string> cache;
-        std::string key = std::to_string(generation) + '\n' + received.Method + '\n' + received.RoomId + '\n' +
-                          received.LobbyId + '\n' + std::to_string(received.ActionCode);
+        // Length-prefixed parts, so no two different requests share a key.
+        std::string key = std::to_string(generation) + ':' + std::to_string(received.ActionCode);
+        for (const std::string* part : {&received.Method, &received.RoomId, &received.LobbyId})
+            key += ':' + std::to_string(part->size()) + ':' + *part;
         if (auto hit = cache.find(key); hit != cache.end()) {
             web->Send(connectionId, HubClientMethod::EventResponse, hit->second);
             return;
