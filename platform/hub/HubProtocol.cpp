@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/text/JsonStringLiteral.h"
+
 namespace ludo::hub {
 
 namespace {
@@ -40,31 +42,6 @@ std::optional<int> VersionNumber(std::string_view v) {
     auto r2 = std::from_chars(r.ptr + 1, v.data() + v.size(), minor);
     if (r2.ec != std::errc() || r2.ptr != v.data() + v.size()) return std::nullopt;
     return major * 100 + minor;
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-    static const char* hex = "0123456789abcdef";
-    out.push_back('"');
-    size_t start = 0;  // runs of characters that need no escape are appended at once
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.data() + start, i - start);
-        start = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                out += "\\u00";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-        }
-    }
-    out.append(text.data() + start, text.size() - start);
-    out.push_back('"');
 }
 
 std::string ArgText(Json& value) {
@@ -256,11 +233,11 @@ std::string InvocationFrame(std::string_view hubName, std::string_view method, s
     std::string out;
     out.reserve(40 + hubName.size() + method.size() + arg.size());
     out += R"({"H":)";
-    AppendJsonString(out, Lower(hubName));
+    AppendJsonStringLiteral(out, Lower(hubName));
     out += R"(,"M":)";
-    AppendJsonString(out, method);
+    AppendJsonStringLiteral(out, method);
     out += R"(,"A":[)";
-    AppendJsonString(out, arg);
+    AppendJsonStringLiteral(out, arg);
     out += R"(],"I":)";
     out += std::to_string(id);
     out += '}';

@@ -8,6 +8,7 @@
 #include "core/crypto/Base64.h"
 #include "core/crypto/Hash.h"
 #include "core/crypto/Random.h"
+#include "core/text/JsonStringLiteral.h"
 #include "server/hub/Http.h"
 #include "server/hub/JsonScan.h"
 
@@ -219,31 +220,6 @@ Result<Invocation> ParseInvocation(std::string_view frame) {
     return inv;
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    static const char* hex = "0123456789abcdef";
-    out.push_back('"');
-    size_t start = 0;  // runs of characters that need no escape are appended at once
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.data() + start, i - start);
-        start = i + 1;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                out += "\\u00";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 15]);
-        }
-    }
-    out.append(text.data() + start, text.size() - start);
-    out.push_back('"');
-}
-
 std::string InitFrame(uint64_t sequence) {
     std::string out = R"({"C":")";
     out += MessageId(sequence);
@@ -257,24 +233,24 @@ std::string ClientCallFrame(uint64_t sequence, std::string_view hub, std::string
     out += R"({"C":")";
     out += MessageId(sequence);
     out += R"(","M":[{"H":)";
-    AppendJsonString(out, hub);
+    AppendJsonStringLiteral(out, hub);
     out += R"(,"M":)";
-    AppendJsonString(out, method);
+    AppendJsonStringLiteral(out, method);
     out += R"(,"A":[)";
-    AppendJsonString(out, arg);
+    AppendJsonStringLiteral(out, arg);
     out += "]}]}";
     return out;
 }
 
 std::string ResultFrame(const std::string& id, const InvokeResult& result) {
     std::string out = R"({"I":)";
-    AppendJsonString(out, id);
+    AppendJsonStringLiteral(out, id);
     if (result.kind == InvokeResult::Kind::Value) {
         out += R"(,"R":)";
         out += result.text.empty() ? "null" : result.text;
     } else if (result.kind == InvokeResult::Kind::Error) {
         out += R"(,"E":)";
-        AppendJsonString(out, result.text);
+        AppendJsonStringLiteral(out, result.text);
     }
     out.push_back('}');
     return out;
@@ -287,16 +263,16 @@ std::string NegotiateReply(const NegotiateInfo& info) {
         return std::string(buf, static_cast<size_t>(n));
     };
     std::string out = R"({"Url":)";
-    AppendJsonString(out, info.url);
+    AppendJsonStringLiteral(out, info.url);
     out += R"(,"ConnectionToken":)";
-    AppendJsonString(out, info.connectionToken);
+    AppendJsonStringLiteral(out, info.connectionToken);
     out += R"(,"ConnectionId":)";
-    AppendJsonString(out, info.connectionId);
+    AppendJsonStringLiteral(out, info.connectionId);
     out += R"(,"KeepAliveTimeout":)";
     out += info.keepAliveTimeoutSeconds > 0 ? seconds(info.keepAliveTimeoutSeconds) : "null";
     out += R"(,"DisconnectTimeout":)" + seconds(info.disconnectTimeoutSeconds);
     out += R"(,"ConnectionTimeout":110,"TryWebSockets":true,"ProtocolVersion":)";
-    AppendJsonString(out, info.protocolVersion);
+    AppendJsonStringLiteral(out, info.protocolVersion);
     out += R"(,"TransportConnectTimeout":)" + seconds(info.transportConnectTimeoutSeconds);
     out += R"(,"LongPollDelay":0})";
     return out;

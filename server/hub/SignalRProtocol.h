@@ -64,9 +64,6 @@ struct Invocation {
 };
 Result<Invocation> ParseInvocation(std::string_view frame);
 
-// Appends `text` as a JSON string literal (quotes included).
-void AppendJsonString(std::string& out, std::string_view text);
-
 std::string InitFrame(uint64_t sequence);  // {"C":"…","S":1,"M":[]}
 std::string ClientCallFrame(uint64_t sequence, std::string_view hub, std::string_view method, std::string_view arg);
 std::string ResultFrame(const std::string& id, const InvokeResult& result);  // {"I":"<id>"[,"R"|"E"]}
