@@ -227,3 +227,26 @@ TEST_F(ServerAppTest, hub_calls_that_do_not_decrypt_parse_or_fit_are_refused_and
 
 }  // namespace
 }  // namespace ludo::server::test
+
+namespace ludo::server::test {
+namespace {
+
+TEST_F(ServerAppTest, configuration_replies_echo_each_requests_own_fields_and_name_this_servers_address) {
+    HubTestClient& c = NewClient();
+    for (int code : {1, 2, 1}) {
+        BaseDataModel request;
+        request.Type = RequestType::RPC;
+        request.Method = std::string(RPC::GET_CONTACT_US_DATA);
+        request.RoomId = "room-" + std::to_string(code);
+        request.ActionCode = code;
+        ASSERT_TRUE(c.Invoke(NetworkConstent::OnRequestEvent, EncodeEnvelope(request, c.GetCipher())));
+        auto reply = c.NextReply(RPC::GET_CONTACT_US_DATA);
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(reply->ActionCode, code);
+        EXPECT_EQ(reply->RoomId, request.RoomId);
+        EXPECT_EQ(reply->Data["BaseUrl"], "http://127.0.0.1:" + std::to_string(port_) + "/");
+    }
+}
+
+}  // namespace
+}  // namespace ludo::server::test
