@@ -186,7 +186,7 @@ ScriptHooks Client::Hooks() {
 Result<std::string> Client::MeasureFrames(int frames) {
     Engine& engine = runtime_.engine;
     constexpr double kFrameSeconds = 1.0 / 60.0;
-    std::vector<double> drawMs, frameMs;
+    std::vector<double> drawMs, frameMs, presentMs;
     int images = 0, texts = 0;
     for (int i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -200,6 +200,7 @@ Result<std::string> Client::MeasureFrames(int frames) {
         if (window_.Stats().framesDrawn == drawnBefore) window_.DrawNow();
         const sdl::RenderStats s = window_.Stats();
         drawMs.push_back(s.lastDrawMs);
+        presentMs.push_back(s.lastPresentMs);
         images += s.images;
         texts += s.texts;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -214,11 +215,12 @@ Result<std::string> Client::MeasureFrames(int frames) {
     char line[640];
     std::snprintf(line, sizeof line,
                   "measure-frames: %d frames of \"%s\", %dx%d pixels (%s renderer): draw %.2f ms mean, %.2f ms p95, "
-                  "%.2f ms max (first frame %.1f ms); frame with update %.2f ms mean; %d images and %d texts a frame; "
+                  "%.2f ms max (first frame %.1f ms; present %.2f ms mean); frame with update %.2f ms mean; %d images and "
+                  "%d texts a frame; "
                   "resident %.1f MB (textures: pictures %.1f MB, text %.1f MB)",
                   frames, runtime_.screens.ActiveScreenName().c_str(), static_cast<int>(window_.PixelSize().x),
                   static_cast<int>(window_.PixelSize().y), s.renderer.c_str(), Mean(drawMs), Percentile(drawMs, 0.95),
-                  Percentile(drawMs, 1.0), first, Mean(frameMs), images / std::max(1, frames), texts / std::max(1, frames),
+                  Percentile(drawMs, 1.0), first, Mean(presentMs), Mean(frameMs), images / std::max(1, frames), texts / std::max(1, frames),
                   static_cast<double>(sdl::ResidentMemoryBytes()) / 1048576.0,
                   static_cast<double>(s.pictureBytes) / 1048576.0, static_cast<double>(s.textBytes) / 1048576.0);
     return std::string(line);

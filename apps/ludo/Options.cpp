@@ -9,8 +9,10 @@ namespace ludo::client {
 namespace {
 
 // Flags that take a value and belong to Device::ApplyCommandLine or ApplyClientArguments.
-const std::set<std::string_view> kForwardedWithValue = {"--data-dir", "--cache-dir", "--device-profile", "--server",
-                                                        "--control-panel", "--allow-http", "--client-config"};
+// The sign-in stand-ins' accounts belong to ApplySignInStandInArguments.
+const std::set<std::string_view> kForwardedWithValue = {"--data-dir",       "--cache-dir",      "--device-profile",
+                                                        "--server",         "--control-panel",  "--allow-http",
+                                                        "--client-config",  "--google-account", "--facebook-account"};
 
 Result<int> Dimension(std::string_view text) {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
@@ -38,7 +40,12 @@ const char* Usage() {
            "  --control-panel URL     the start-up check's address (default: the --server address)\n"
            "  --allow-http true|false the hub over plain http (default true)\n"
            "  --config FILE           client settings (JSON: ServerAddress, IsAllowHttp,\n"
-           "                          ControlPanelAddress, AesKey)\n"
+           "                          ControlPanelAddress, PackagePublicKey, AesKey)\n"
+           "  --google-account FILE   the account the Google sign-in stand-in returns (JSON:\n"
+           "                          id, email, displayName, ...); without it the sign-in is\n"
+           "                          cancelled\n"
+           "  --facebook-account FILE the account the Facebook login stand-in returns (JSON:\n"
+           "                          id, first_name, last_name, email)\n"
            "  --aes-key KEY           the 32-byte message key (LUDO_AES_KEY wins when set)\n"
            "  --assets DIR            the assets folder\n"
            "  --help                  this text\n";

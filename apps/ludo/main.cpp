@@ -17,7 +17,10 @@
 #include "app/ScriptRunner.h"
 #include "apps/ludo/ClientStartup.h"
 #include "apps/ludo/Options.h"
+#include "core/crypto/PackageSignature.h"
 #include "platform/device/Device.h"
+#include "platform/device/PackageInstaller.h"
+#include "platform/device/SignInStandIns.h"
 #include "platform/screens/Runtime.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/Window.h"
@@ -46,8 +49,17 @@ int Main(int argc, char** argv) {
     // Headless there is no one to hear: SDL's silent driver, unless the caller chose one.
     if (options->headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (auto device = Device::ApplyCommandLine(argc, argv); !device) return Fail(device.error());
+    if (auto accounts = ApplySignInStandInArguments(argc, argv); !accounts) return Fail(accounts.error());
     auto settings = client::LoadSettings(*options, argc, argv);
     if (!settings) return Fail(settings.error());
+    // Self-update packages must come from this app's publisher.
+    auto packageKey = ResolvePackagePublicKey(settings->PackagePublicKey.empty()
+                                                  ? std::nullopt
+                                                  : std::optional<std::string>(settings->PackagePublicKey));
+    if (!packageKey) return Fail("PackagePublicKey: " + packageKey.error());
+    if (packageKey->source == PackageKeySource::DevelopmentDefault)
+        LogLine("ludo: WARNING: self-update packages are checked against the development key; set PackagePublicKey");
+    PackageInstaller::SetCurrent(std::make_unique<DesktopPackageInstaller>(packageKey->key));
 
     const std::string assets = options->assets.empty() ? std::string(LUDO_ASSETS_DIR) : options->assets;
     Runtime runtime(options->virtualTime ? Engine::ClockKind::Virtual : Engine::ClockKind::Real);

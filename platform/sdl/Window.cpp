@@ -78,7 +78,9 @@ ui::Vec2 Window::Impl::ToCanvas(float windowX, float windowY) const {
 void Window::Impl::Render(bool present) {
     const auto start = std::chrono::steady_clock::now();
     runtime.tree.Draw(*draw);
+    const auto drawn = std::chrono::steady_clock::now();
     if (present) SDL_RenderPresent(renderer);
+    stats.lastPresentMs = MillisecondsSince(drawn);
     drawnRevision = ui::Tree::Revision();
     dirty = false;
     const SdlRenderer::FrameCounts& c = draw->LastFrame();

@@ -56,6 +56,7 @@ struct RenderStats {
     std::string renderer;      // SDL's renderer name ("software", "opengl", ...)
     int framesDrawn = 0;
     double lastDrawMs = 0;     // tree walk + drawing + present of the last frame
+    double lastPresentMs = 0;  // of which showing it in the window
     double totalDrawMs = 0;
     int images = 0;            // drawn in the last frame
     int texts = 0;
