@@ -1,8 +1,8 @@
 #pragma once
 // ClientSettings: where the client finds its back end. The game server's address and its HTTP
-// switch, and the control panel's address for the start-up check and the device report. The AES
-// key is not here: the app resolves it with ResolveAesKey (core/crypto) and sets it with
-// Encrypt::SetKey.
+// switch, the control panel's address for the start-up check and the device report, and the
+// publisher key of self-update packages. The AES key is not here: the app resolves it with
+// ResolveAesKey (core/crypto) and sets it with Encrypt::SetKey.
 //
 // Sources, later ones winning: the defaults below (a server on this machine, as `ludo-server`
 // starts by default), a JSON file (keys are the field names; an unknown key is refused so that a
@@ -23,8 +23,11 @@ struct ClientSettings {
     bool IsAllowHttp = true;
     // Base of "/api/authorize" and "/api/update-device-info", with its scheme.
     std::string ControlPanelAddress = "http://127.0.0.1:8080";
+    // The publisher key that self-update packages must be signed with (PEM or 64 hex digits, see
+    // core/crypto/PackageSignature.h); empty: the development key, with a warning.
+    std::string PackagePublicKey;
 };
-LUDO_RECORD(ClientSettings, ServerAddress, IsAllowHttp, ControlPanelAddress)
+LUDO_RECORD(ClientSettings, ServerAddress, IsAllowHttp, ControlPanelAddress, PackagePublicKey)
 
 // The settings of a JSON object text over `base`; an error names the key that does not fit.
 Result<ClientSettings> LoadClientSettingsText(std::string_view jsonText, ClientSettings base = {});

@@ -204,6 +204,28 @@ void ServePicture(const HttpApiEnv& env, std::string_view folder, const HttpRequ
     reply(std::move(r));
 }
 
+// ---- update package ----------------------------------------------------------------------------
+
+// The self-update package the start-up reply advertises ({BaseUrl}download/ludo.apk): one fixed
+// file of the data folder, so no part of the request names a path.
+void ServeUpdatePackage(const HttpApiEnv& env, const HttpRequest&, const WebServer::Reply& reply) {
+    const std::filesystem::path file = env.dataDir / kUpdatePackagePath;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return reply(HttpResponse::Text(404, "Not found."));
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in && !in.eof()) {
+        Log(env, "http: the update package could not be read");
+        return reply(HttpResponse::Text(500, "The package could not be read."));
+    }
+    HttpResponse r;
+    r.contentType = "application/vnd.android.package-archive";
+    r.body = bytes.str();
+    r.headers.emplace_back("Cache-Control", "no-cache");
+    reply(std::move(r));
+}
+
 // Runs `work` on the worker side; a throw becomes a failed reply, never a lost request.
 void Offload(const Env& env, HttpRequest request, WebServer::Reply reply,
              void (*work)(const HttpApiEnv&, const HttpRequest&, const WebServer::Reply&)) {
@@ -235,6 +257,9 @@ void RegisterHttpApi(WebServer& server, HttpApiEnv options) {
     server.RouteAsync("GET", "/uploads/kyc/*", [env](HttpRequest r, WebServer::Reply reply) {
         Offload(env, std::move(r), std::move(reply),
                 [](const HttpApiEnv& e, const HttpRequest& q, const WebServer::Reply& a) { ServePicture(e, kKycFolder, q, a); });
+    });
+    server.RouteAsync("GET", "/download/ludo.apk", [env](HttpRequest r, WebServer::Reply reply) {
+        Offload(env, std::move(r), std::move(reply), ServeUpdatePackage);
     });
     RegisterHttpPages(server, env);
 }

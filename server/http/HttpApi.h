@@ -8,6 +8,8 @@
 //   POST /api/UploadProfilePic     a new profile picture
 //   GET  /uploads/profile/<name>, /uploads/kyc/<name>   stored pictures (generated names only)
 //   GET  /user/ledger/, /user/team/, /rules, /terms, /privacy   plain pages the app links to
+//   GET  /download/ludo.apk        the self-update package, DATA_DIR/download/ludo.apk (404 when
+//                                  absent; signed with scripts/sign-package)
 //
 // Who may post: a picture upload names the user by UserId and Guid, and both must match the
 // account; a KYC post names only the UserId, so it is taken only while that user is signed in
@@ -42,6 +44,9 @@ struct HttpApiEnv {
 
 // Adds the routes; call before WebServer::Start.
 void RegisterHttpApi(WebServer& server, HttpApiEnv env);
+
+// The update package's place in the data folder.
+inline constexpr std::string_view kUpdatePackagePath = "download/ludo.apk";
 
 // Refusal and success texts of the API.
 namespace http_msg {
