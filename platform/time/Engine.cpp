@@ -47,18 +47,14 @@ void Engine::SetMaximumDeltaTime(double seconds) { maximumDeltaTime_ = std::max(
 void Engine::SetTargetFrameRate(double fps) { targetFps_ = std::max(1.0, fps); }
 void Engine::SetVirtualFrameRate(double fps) { virtualFps_ = std::max(1.0, fps); }
 
-void Engine::Invoke(Owner owner, std::string name, double delay, std::function<void()> fn) {
-    calls_.Add(owner, std::move(name), time_.time + std::max(0.0, delay), 0, std::move(fn));
-}
-
-void Engine::InvokeRepeating(Owner owner, std::string name, double delay, double period,
+void Engine::InvokeRepeating(Owner owner, std::string_view name, double delay, double period,
                              std::function<void()> fn) {
     if (!(period > 0)) {
         assert(false && "InvokeRepeating needs a period > 0; use Invoke for a single call");
-        LogLine("InvokeRepeating(" + name + ") with period <= 0 runs once");
+        LogLine("InvokeRepeating(" + std::string(name) + ") with period <= 0 runs once");
         period = 0;
     }
-    calls_.Add(owner, std::move(name), time_.time + std::max(0.0, delay), period, std::move(fn));
+    calls_.Add(owner, name, time_.time + std::max(0.0, delay), period, std::move(fn));
 }
 
 void Engine::CancelInvoke(Owner owner, std::string_view name) { calls_.Cancel(owner, name); }

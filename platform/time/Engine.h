@@ -96,9 +96,17 @@ public:
 
     // --- scheduled calls (scaled time) ---
     // Calls fn once after `delay` seconds. Several calls of one name may be pending at once.
-    void Invoke(Owner owner, std::string name, double delay, std::function<void()> fn);
+    void Invoke(Owner owner, std::string_view name, double delay, std::function<void()> fn) {
+        InvokeSlot(owner, name, delay) = std::move(fn);
+    }
+    // A lambda goes straight into the call's slot (Invoke runs once or more per frame).
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, std::function<void()>> && std::is_invocable_v<F&>)
+    void Invoke(Owner owner, std::string_view name, double delay, F&& fn) {
+        InvokeSlot(owner, name, delay) = std::forward<F>(fn);
+    }
     // Calls fn after `delay` seconds, then every `period` seconds (period must be > 0).
-    void InvokeRepeating(Owner owner, std::string name, double delay, double period,
+    void InvokeRepeating(Owner owner, std::string_view name, double delay, double period,
                          std::function<void()> fn);
     void CancelInvoke(Owner owner, std::string_view name);
     void CancelInvoke(Owner owner);
@@ -159,6 +167,10 @@ public:
     double ClockDelayUntilScaled(double scaledTime) const;
 
 private:
+    // Schedules a single call and hands back its empty function to fill in.
+    std::function<void()>& InvokeSlot(Owner owner, std::string_view name, double delay) {
+        return calls_.Add(owner, name, time_.time + (delay > 0 ? delay : 0.0), 0);
+    }
     void Frame(double clockSeconds, bool clamp);
     void RunFixedSteps();
     void RunDeferred();

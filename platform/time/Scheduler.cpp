@@ -5,7 +5,7 @@
 
 namespace ludo {
 
-void Scheduler::Add(Owner owner, std::string name, double due, double period, Fn fn) {
+Scheduler::Fn& Scheduler::Add(Owner owner, std::string_view name, double due, double period) {
     uint32_t slot;
     if (!free_.empty()) {
         slot = free_.back();
@@ -16,14 +16,14 @@ void Scheduler::Add(Owner owner, std::string name, double due, double period, Fn
     }
     Call& c = calls_[slot];
     c.owner = owner;
-    c.name = std::move(name);
-    c.fn = std::move(fn);
+    c.name.assign(name.data(), name.size());  // a freed slot keeps its buffer: no allocation
     c.due = due;
     c.period = period;
     c.live = true;
     c.running = false;
     ++live_;
     Push(slot);
+    return c.fn;
 }
 
 void Scheduler::Push(uint32_t slot) {

@@ -19,7 +19,12 @@ public:
     using Fn = std::function<void()>;
 
     // Adds a call due at scaled time `due`; period > 0 makes it repeat every `period` seconds.
-    void Add(Owner owner, std::string name, double due, double period, Fn fn);
+    void Add(Owner owner, std::string_view name, double due, double period, Fn fn) {
+        Add(owner, name, due, period) = std::move(fn);
+    }
+    // The same, handing back the call's empty function for the caller to fill in place (before
+    // the next RunDue): scheduling a lambda then builds no temporary std::function.
+    Fn& Add(Owner owner, std::string_view name, double due, double period);
     // Ends pending calls of the owner with that name (or all of the owner's with the other form).
     void Cancel(Owner owner, std::string_view name);
     void Cancel(Owner owner);

@@ -24,12 +24,12 @@ void Behaviour::SetEnabled(bool enabled) {
         t->Deactivate(this, false);  // disabling one behaviour keeps its routines
 }
 
-void Behaviour::Invoke(std::string name, double delay, std::function<void()> fn) {
-    GetEngine().Invoke(this, std::move(name), delay, std::move(fn));
+void Behaviour::Invoke(std::string_view name, double delay, std::function<void()> fn) {
+    GetEngine().Invoke(this, name, delay, std::move(fn));
 }
 
-void Behaviour::InvokeRepeating(std::string name, double delay, double period, std::function<void()> fn) {
-    GetEngine().InvokeRepeating(this, std::move(name), delay, period, std::move(fn));
+void Behaviour::InvokeRepeating(std::string_view name, double delay, double period, std::function<void()> fn) {
+    GetEngine().InvokeRepeating(this, name, delay, period, std::move(fn));
 }
 
 void Behaviour::CancelInvoke(std::string_view name) { GetEngine().CancelInvoke(this, name); }

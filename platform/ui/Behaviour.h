@@ -62,8 +62,13 @@ public:
     bool IsDestroyed() const { return destroyed_; }
 
     // --- scheduled calls owned by this behaviour (seconds, scaled time) ---
-    void Invoke(std::string name, double delay, std::function<void()> fn);
-    void InvokeRepeating(std::string name, double delay, double period, std::function<void()> fn);
+    void Invoke(std::string_view name, double delay, std::function<void()> fn);
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, std::function<void()>> && std::is_invocable_v<F&>)
+    void Invoke(std::string_view name, double delay, F&& fn) {
+        GetEngine().Invoke(this, name, delay, std::forward<F>(fn));
+    }
+    void InvokeRepeating(std::string_view name, double delay, double period, std::function<void()> fn);
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;
