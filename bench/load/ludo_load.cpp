@@ -5,7 +5,7 @@
 //   ludo-load [--connections 2000] [--seconds 10] [--warmup 2] [--rate 40000 | --rate 0]
 //             [--threads 4] [--rpc getcontactusdata|notice]
 //             [--target 127.0.0.1:PORT [--server-pid PID]]            an already running server
-//             [--server PATH] [--server-io-threads 4] [--server-workers 4]   or one it starts
+//             [--server PATH] [--server-io-threads 3] [--server-workers 2]   or one it starts
 //
 // Prints the connections held, round trips per second, p50/p99 latency, the server's CPU
 // cores used (from /proc/<pid>/stat over the measured window) and round trips per core.
@@ -43,8 +43,8 @@ struct Settings {
     std::string target;
     int serverPid = 0;
     std::string server = LUDO_SERVER_BINARY;
-    int serverIoThreads = 4;
-    int serverWorkers = 4;
+    int serverIoThreads = 3;
+    int serverWorkers = 2;
     uint64_t maxRoundTrips = 100'000'000;
     std::string aesKey = std::string(kDevelopmentAesKey);
 };
