@@ -44,25 +44,30 @@ public:
     void SetUp() override {
         std::random_device rd;
         dir_ = std::filesystem::temp_directory_path() / ("ludo-app-" + std::to_string(rd()));
-        auto port = ServerApp::FindFreePort("127.0.0.1");
-        ASSERT_TRUE(port.ok());
-        ServerArguments args;
-        args.DataDir = dir_.string();
-        args.Port = *port;
-        args.DevMode = true;
-        auto config = LoadServerConfig(args);
-        ASSERT_TRUE(config.ok()) << config.error();
-        config->PinHashIterations = 1000;
-        ServerAppOptions options;
-        options.ioThreads = 2;
-        options.workerThreads = 2;
-        options.log = [](std::string_view) {};
-        options.plugins = std::make_shared<RoomPluginRegistry>();
-        options.plugins->Register("LudoPlugin", [] { return std::make_unique<EchoPlugin>(); });
-        app_ = std::make_unique<ServerApp>(std::move(*config), std::move(options));
-        auto started = app_->Start();
-        ASSERT_TRUE(started.ok()) << started.error();
-        port_ = *started;
+        // A probed port can be taken by a parallel test before the server binds it: probe again.
+        for (int attempt = 0; attempt < 5 && !app_; ++attempt) {
+            auto port = ServerApp::FindFreePort("127.0.0.1");
+            ASSERT_TRUE(port.ok());
+            ServerArguments args;
+            args.DataDir = dir_.string();
+            args.Port = *port;
+            args.DevMode = true;
+            auto config = LoadServerConfig(args);
+            ASSERT_TRUE(config.ok()) << config.error();
+            config->PinHashIterations = 1000;
+            ServerAppOptions options;
+            options.ioThreads = 2;
+            options.workerThreads = 2;
+            options.log = [](std::string_view) {};
+            options.plugins = std::make_shared<RoomPluginRegistry>();
+            options.plugins->Register("LudoPlugin", [] { return std::make_unique<EchoPlugin>(); });
+            auto app = std::make_unique<ServerApp>(std::move(*config), std::move(options));
+            auto started = app->Start();
+            if (!started) continue;
+            port_ = *started;
+            app_ = std::move(app);
+        }
+        ASSERT_TRUE(app_) << "the server did not start";
     }
     void TearDown() override {
         clients_.clear();
