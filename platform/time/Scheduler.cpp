@@ -16,7 +16,7 @@ Scheduler::Fn& Scheduler::Add(Owner owner, std::string_view name, double due, do
     }
     Call& c = calls_[slot];
     c.owner = owner;
-    c.name.assign(name.data(), name.size());  // a freed slot keeps its buffer: no allocation
+    c.name.Set(name);
     c.due = due;
     c.period = period;
     c.live = true;
@@ -41,7 +41,6 @@ void Scheduler::Kill(uint32_t slot) {
     // A running call's function is still on the stack; RunDue frees it after it returns.
     if (!c.running) {
         c.fn = nullptr;
-        c.name.clear();
         free_.push_back(slot);
     }
 }
@@ -105,7 +104,6 @@ void Scheduler::RunDue(double now) {
         after.running = false;
         if (!after.live) {
             after.fn = nullptr;
-            after.name.clear();
             free_.push_back(e.slot);
         }
     }

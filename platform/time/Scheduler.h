@@ -4,6 +4,7 @@
 // per frame. A call added while calls are being run fires no earlier than the next frame, and a
 // repeating call fires at most once per frame (a long frame does not burst). Main thread only.
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -37,9 +38,35 @@ public:
     int PendingCount() const { return live_; }
 
 private:
+    // A call's name: short names (all the product's) are copied into the call itself, so
+    // scheduling one neither allocates nor runs std::string's general assign.
+    class CallName {
+    public:
+        void Set(std::string_view name) {
+            if (name.size() <= kShort) {
+                std::memcpy(short_, name.data(), name.size());
+                size_ = static_cast<uint8_t>(name.size());
+                if (!long_.empty()) long_.clear();
+            } else {
+                long_.assign(name.data(), name.size());
+                size_ = kLong;
+            }
+        }
+        std::string_view View() const {
+            return size_ == kLong ? std::string_view(long_) : std::string_view(short_, size_);
+        }
+        bool operator==(std::string_view other) const { return View() == other; }
+
+    private:
+        static constexpr size_t kShort = 31;
+        static constexpr uint8_t kLong = 0xFF;
+        char short_[kShort];
+        uint8_t size_ = 0;
+        std::string long_;
+    };
     struct Call {
         Owner owner = nullptr;
-        std::string name;
+        CallName name;
         Fn fn;
         double due = 0;
         double period = 0;
