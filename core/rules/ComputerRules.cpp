@@ -44,41 +44,34 @@ int PawnToSetWinBox(const ComputerView& v) {
     return -1;
 }
 
+// The unsafe movable pawn most in danger. Read in the order (position, then movable order): the
+// last pawn with an opponent more than 47 indexes ahead (really a few squares behind, across the
+// start of the ring; that threat outranks every other), else the first pawn with the nearest
+// opponent 0..5 indexes behind. One pass, no sorting: the order only breaks ties.
 int InsecurePawn(const ComputerView& v) {
-    std::array<int, kPawnsPerSeat> candidates{};
-    int count = 0;
+    if (v.opponents.count == 0) return -1;
+    int wrapped = -1;
+    int nearest = -1;
+    int nearestGap = 6;
     for (int pawn : v.movable) {
         if (IsPawnOnSafeSquare(v, pawn)) continue;
-        int at = count++;
-        for (; at > 0 && v.own[candidates[at - 1]] > v.own[pawn]; --at) candidates[at] = candidates[at - 1];
-        candidates[at] = pawn;
-    }
-    if (v.opponents.count == 0) return -1;
-    std::array<int, kMaxOpponentPawns> behind{};
-    int opponentCount = 0;
-    for (int o : v.opponents) {
-        int at = opponentCount++;
-        for (; at > 0 && behind[at - 1] < o; --at) behind[at] = behind[at - 1];
-        behind[at] = o;
-    }
-    int best = TotalPosition;
-    int chosen = -1;
-    for (int i = 0; i < count; ++i) {
-        const int position = v.own[candidates[i]];
-        for (int j = 0; j < opponentCount; ++j) {
-            const int gap = position - behind[j];
-            // An opponent more than 47 indexes ahead is really a few squares behind, across the
-            // start of the ring; that threat outranks every other.
-            if (gap < -47) {
-                chosen = candidates[i];
-                best = gap;
-            } else if (gap >= 0 && gap <= 5 && gap < best) {
-                chosen = candidates[i];
-                best = gap;
-            }
+        const int position = v.own[pawn];
+        bool wraps = false;
+        int gap = 6;
+        for (int o : v.opponents) {
+            const int d = position - o;
+            if (d < -47)
+                wraps = true;
+            else if (d >= 0 && d < gap)
+                gap = d;
+        }
+        if (wraps && (wrapped < 0 || position >= v.own[wrapped])) wrapped = pawn;
+        if (gap < nearestGap || (gap < 6 && gap == nearestGap && position < v.own[nearest])) {
+            nearest = pawn;
+            nearestGap = gap;
         }
     }
-    return chosen;
+    return wrapped >= 0 ? wrapped : nearest;
 }
 
 int PawnToMoveSafeCell(const ComputerView& v) {
