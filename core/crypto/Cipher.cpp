@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/crypto/Base64.h"
+#include "core/text/Utf8.h"
 
 namespace ludo {
 namespace {
@@ -57,43 +58,6 @@ bool Begin(EVP_CIPHER_CTX* ctx, std::uint64_t& ctxKeyId, std::uint64_t keyId, co
     ctxKeyId = 0;
     if (EVP_CipherInit_ex2(ctx, Aes256Cbc(), key, kZeroIv, encrypting, nullptr) != 1) return false;
     ctxKeyId = keyId;
-    return true;
-}
-
-bool IsUtf8(std::string_view text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        std::uint32_t cp;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > n) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        // Over-long forms, surrogates and values past U+10FFFF are not UTF-8.
-        static constexpr std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += length;
-    }
     return true;
 }
 
@@ -174,7 +138,7 @@ Result<std::string> Cipher::Decrypt(std::string_view cipherText) const {
     plain.resize(static_cast<std::size_t>(written + finalWritten));
     // A wrong key passes the padding check about once in 256 messages; the UTF-8 check catches
     // nearly all of those, so garbage does not reach the JSON reader.
-    if (!IsUtf8(plain)) return MakeError("decrypted bytes are not UTF-8 text");
+    if (!IsValidUtf8(plain)) return MakeError("decrypted bytes are not UTF-8 text");
     return plain;
 }
 

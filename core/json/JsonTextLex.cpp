@@ -6,31 +6,13 @@
 
 #include "core/json/JsonText.h"
 #include "core/json/JsonTextChars.h"
+#include "core/text/Utf8.h"
 
 namespace ludo::json {
 namespace {
 
 using chars::EndsToken;
 using chars::PlainPrefix;
-using chars::Utf8SequenceLength;
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -92,7 +74,9 @@ bool JsonCursor::ParseString(std::string& out) {
             return true;
         }
         if (c >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(s, static_cast<std::size_t>(end - s));
+            const Utf8Step step =
+                DecodeUtf8At(std::string_view(reinterpret_cast<const char*>(s), static_cast<std::size_t>(end - s)), 0);
+            const std::size_t length = step.codePoint == kInvalidCodePoint ? 0 : step.length;
             if (length == 0) {
                 p_ = reinterpret_cast<const char*>(s);
                 return Syntax("invalid UTF-8 in a string");

@@ -7,6 +7,7 @@
 
 #include "core/json/JsonText.h"
 #include "core/json/JsonTextChars.h"
+#include "core/text/Utf8.h"
 
 namespace ludo::json {
 namespace {
@@ -31,7 +32,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
         return;
     }
     // Broken UTF-8 is rare and its replacement rules are subtle: let the tree writer do it.
-    if (!chars::IsUtf8(text.substr(i))) {
+    if (!IsValidUtf8(text.substr(i))) {
         out += json::Dump(Json(std::string(text)));
         return;
     }

@@ -6,6 +6,7 @@
 // other Unicode space separators, line and paragraph separators). Pure functions.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ludo {
@@ -20,6 +21,9 @@ inline constexpr std::uint32_t kInvalidCodePoint = 0xFFFFFFFF;
 Utf8Step DecodeUtf8At(std::string_view text, std::size_t offset);
 
 bool IsValidUtf8(std::string_view text);
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+void AppendUtf8(std::string& out, std::uint32_t codePoint);
 
 // Number of characters (code points; each invalid byte counts as one).
 std::size_t Utf8Length(std::string_view text);

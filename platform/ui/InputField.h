@@ -82,7 +82,6 @@ private:
 
 // UTF-8 helpers shared by text entry and the backends.
 std::u32string DecodeUtf8(std::string_view utf8);
-void AppendUtf8(std::string& out, char32_t codePoint);
 int CountCodePoints(std::string_view utf8);
 
 }  // namespace ludo::ui
