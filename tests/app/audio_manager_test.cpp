@@ -7,7 +7,7 @@
 #include <string>
 
 #include "DialogsFixture.h"
-#include "TempFolder.h"
+#include "tests/fixtures/TempFolder.h"
 
 namespace ludo {
 namespace {

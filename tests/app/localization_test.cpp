@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TempFolder.h"
+#include "tests/fixtures/TempFolder.h"
 #include "app/LocalizationManager.h"
 #include "app/LocalizationXml.h"
 #include "platform/screens/Runtime.h"

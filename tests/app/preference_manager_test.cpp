@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "TempFolder.h"
+#include "tests/fixtures/TempFolder.h"
 #include "app/Constant.h"
 #include "app/PreferenceManager.h"
 

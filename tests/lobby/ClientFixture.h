@@ -23,7 +23,7 @@
 #include "platform/time/Log.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Tree.h"
-#include "tests/app/TempFolder.h"
+#include "tests/fixtures/TempFolder.h"
 
 namespace ludo::testing {
 

@@ -23,7 +23,7 @@
 #include "platform/device/Device.h"
 #include "platform/screens/Runtime.h"
 #include "platform/time/Log.h"
-#include "tests/app/TempFolder.h"
+#include "tests/fixtures/TempFolder.h"
 #include "tests/net/TestBackEnd.h"
 
 namespace ludo::testing {

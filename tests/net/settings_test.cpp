@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net/ClientSettings.h"
-#include "tests/app/TempFolder.h"
+#include "tests/fixtures/TempFolder.h"
 
 namespace ludo::testing {
 namespace {

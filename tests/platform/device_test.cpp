@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/device/Device.h"
-#include "store_temp_folder.h"
+#include "tests/fixtures/TempFolder.h"
 
 namespace ludo {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/store/AtomicFile.h"
 #include "platform/store/KeyValueStore.h"
-#include "store_temp_folder.h"
+#include "tests/fixtures/TempFolder.h"
 
 namespace ludo {
 namespace {

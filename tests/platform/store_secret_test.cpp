@@ -6,7 +6,7 @@
 
 #include "core/crypto/Base64.h"
 #include "platform/store/SecretStore.h"
-#include "store_temp_folder.h"
+#include "tests/fixtures/TempFolder.h"
 
 namespace ludo {
 namespace {
