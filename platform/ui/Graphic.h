@@ -3,6 +3,7 @@
 // filled) and Text. Setters mark the tree changed so a backend can skip redrawing a still frame.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Behaviour.h"
 
@@ -39,7 +40,7 @@ public:
 
     const std::string& Sprite() const { return sprite_; }
     // Resource path such as "GamePlay/pawn_red"; empty draws a plain coloured rectangle.
-    void SetSprite(std::string sprite);
+    void SetSprite(std::string_view sprite);  // copies into the kept buffer (dice faces change every roll)
     FillMethod GetFillMethod() const { return fillMethod_; }
     void SetFillMethod(FillMethod method);
     float FillAmount() const { return fillAmount_; }

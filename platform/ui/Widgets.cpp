@@ -15,8 +15,8 @@ void Graphic::SetColor(Color color) {
     Tree::MarkChanged();
 }
 
-void Image::SetSprite(std::string sprite) {
-    sprite_ = std::move(sprite);
+void Image::SetSprite(std::string_view sprite) {
+    sprite_.assign(sprite.data(), sprite.size());
     Tree::MarkChanged();
 }
 void Image::SetFillMethod(FillMethod method) {
