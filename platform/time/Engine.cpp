@@ -19,11 +19,14 @@ double WallNow() {
 }  // namespace
 
 Engine::Engine(ClockKind kind) : routines_(time_) {
-    if (kind == ClockKind::Virtual)
-        clock_ = std::make_unique<VirtualClock>();
-    else
+    if (kind == ClockKind::Virtual) {
+        auto clock = std::make_unique<VirtualClock>();
+        virtualClock_ = clock.get();
+        clock_ = std::move(clock);
+    } else {
         clock_ = std::make_unique<RealClock>();
-    startClock_ = lastClock_ = clock_->Now();
+    }
+    startClock_ = lastClock_ = ClockNow();
     previous_ = g_current;
     g_current = this;
 }
@@ -98,7 +101,7 @@ double Engine::NextDueDelay() const {
     double d = std::min(ClockDelayUntilScaled(calls_.NextDue()),
                         ClockDelayUntilScaled(routines_.NextScaledDue()));
     const double realDue = routines_.NextRealtimeDue();
-    if (realDue != kNever) d = std::min(d, std::max(0.0, realDue - (clock_->Now() - startClock_)));
+    if (realDue != kNever) d = std::min(d, std::max(0.0, realDue - (ClockNow() - startClock_)));
     for (FrameSystem* s : systems_) d = std::min(d, s->NextDueDelay());
     return std::max(0.0, d);
 }
@@ -119,7 +122,7 @@ void Engine::Frame(double clockSeconds, bool clamp) {
     time_.unscaledTime += dt;
     time_.deltaTime = dt * timeScale_;
     time_.time += time_.deltaTime;
-    time_.realtimeSinceStartup = clock_->Now() - startClock_;
+    time_.realtimeSinceStartup = ClockNow() - startClock_;
 
     Inbox::Main().Drain();
     calls_.RunDue(time_.time);
@@ -177,8 +180,8 @@ void Engine::Step(double seconds) {
         return;
     }
     seconds = std::max(0.0, seconds);
-    static_cast<VirtualClock&>(*clock_).AdvanceBy(seconds);
-    lastClock_ = clock_->Now();
+    (*virtualClock_).AdvanceBy(seconds);
+    lastClock_ = ClockNow();
     Frame(seconds, false);
 }
 
@@ -188,14 +191,14 @@ bool Engine::AdvanceUntil(const std::function<bool()>& pred, double maxSeconds) 
         return RunUntil(pred, maxSeconds);
     }
     if (pred && pred()) return true;
-    const double target = clock_->Now() + std::max(0.0, maxSeconds);
+    const double target = ClockNow() + std::max(0.0, maxSeconds);
     if (maxSeconds <= 0) {
         Step(0);
         return pred && pred();
     }
     const double frame = 1.0 / virtualFps_;
-    while (clock_->Now() < target - kTimeEpsilon) {
-        const double remain = target - clock_->Now();
+    while (ClockNow() < target - kTimeEpsilon) {
+        const double remain = target - ClockNow();
         double step = NextDueDelay();
         if (WantsFrames()) step = std::min(step, frame);
         if (step <= kTimeEpsilon) {
@@ -224,7 +227,7 @@ void Engine::RunFrame() {
         Step(0);
         return;
     }
-    const double now = clock_->Now();
+    const double now = ClockNow();
     Frame(now - lastClock_, true);
     lastClock_ = now;
 }
@@ -234,16 +237,16 @@ void Engine::RealTimeLoop(const std::function<bool()>* stop, double timeoutSecon
     const double wallStart = WallNow();
     const double deadline = timeoutSeconds == kNever ? kNever : wallStart + timeoutSeconds;
     double lastWall = wallStart;
-    if (!IsVirtual()) lastClock_ = clock_->Now();
+    if (!IsVirtual()) lastClock_ = ClockNow();
     for (;;) {
         const double frameStart = WallNow();
         if (IsVirtual()) {
             const double elapsed = frameStart - lastWall;
-            static_cast<VirtualClock&>(*clock_).AdvanceBy(elapsed);
-            lastClock_ = clock_->Now();
+            (*virtualClock_).AdvanceBy(elapsed);
+            lastClock_ = ClockNow();
             Frame(elapsed, true);
         } else {
-            const double now = clock_->Now();
+            const double now = ClockNow();
             Frame(now - lastClock_, true);
             lastClock_ = now;
         }

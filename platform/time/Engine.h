@@ -83,7 +83,7 @@ public:
 
     const TimeFacts& Time() const { return time_; }
     Clock& GetClock() { return *clock_; }
-    bool IsVirtual() const { return clock_->IsVirtual(); }
+    bool IsVirtual() const { return virtualClock_ != nullptr; }
 
     // --- settings (take effect from the next frame) ---
     void SetTimeScale(double scale);            // 0 pauses scaled time; realtime waits go on
@@ -171,12 +171,15 @@ private:
     std::function<void()>& InvokeSlot(Owner owner, std::string_view name, double delay) {
         return calls_.Add(owner, name, time_.time + (delay > 0 ? delay : 0.0), 0);
     }
+    // The clock read without a virtual call on the virtual clock (several reads per frame).
+    double ClockNow() const { return virtualClock_ ? virtualClock_->Now() : clock_->Now(); }
     void Frame(double clockSeconds, bool clamp);
     void RunFixedSteps();
     void RunDeferred();
     void RealTimeLoop(const std::function<bool()>* stop, double timeoutSeconds);
 
     std::unique_ptr<Clock> clock_;
+    VirtualClock* virtualClock_ = nullptr;  // clock_ when it is the virtual one
     TimeFacts time_;
     Scheduler calls_;
     RoutineRunner routines_;
