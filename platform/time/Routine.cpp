@@ -202,15 +202,6 @@ void RoutineRunner::Clean(std::vector<Entry>& heap) const {
     }
 }
 
-double RoutineRunner::NextScaledDue() const {
-    Clean(scaled_);
-    return scaled_.empty() ? kNever : scaled_.front().due;
-}
-
-double RoutineRunner::NextRealtimeDue() const {
-    Clean(realtime_);
-    return realtime_.empty() ? kNever : realtime_.front().due;
-}
 
 void RoutineRunner::RunDue() {
     // Most frames resume nothing: leave before building the batches.

@@ -164,8 +164,9 @@ public:
     void RunDue();
     // Resumes routines that awaited EndOfFrame() before this pass.
     void RunEndOfFrame();
-    double NextScaledDue() const;
-    double NextRealtimeDue() const;
+    // Inline: read several times a frame, and nearly always no routine waits.
+    double NextScaledDue() const { return NextDue(scaled_); }
+    double NextRealtimeDue() const { return NextDue(realtime_); }
     // True while some routine waits for a frame or a condition: the loop must step frames.
     bool WantsFrames() const { return !frameWaits_.empty() || !endOfFrame_.empty(); }
 
@@ -186,6 +187,11 @@ private:
     void Resume(uint32_t slot);
     void Free(uint32_t slot);
     void Clean(std::vector<Entry>& heap) const;
+    double NextDue(std::vector<Entry>& heap) const {
+        if (heap.empty()) return kNever;
+        if (!Valid(heap.front())) Clean(heap);
+        return heap.empty() ? kNever : heap.front().due;
+    }
 
     const TimeFacts& time_;
     std::deque<RoutineTask> tasks_;

@@ -69,12 +69,11 @@ bool Scheduler::IsPending(Owner owner) const {
     return false;
 }
 
-double Scheduler::NextDue() const {
+void Scheduler::DropStale() const {
     while (!heap_.empty() && !Valid(heap_.front())) {
         std::pop_heap(heap_.begin(), heap_.end(), Later);
         heap_.pop_back();
     }
-    return heap_.empty() ? kNever : heap_.front().due;
 }
 
 void Scheduler::RunDue(double now) {

@@ -34,7 +34,11 @@ public:
     // Runs every call due at scaled time `now` that was added before this pass started.
     void RunDue(double now);
     // Scaled time of the earliest pending call, kNever when none.
-    double NextDue() const;
+    double NextDue() const {
+        if (heap_.empty()) return kNever;
+        if (!Valid(heap_.front())) DropStale();
+        return heap_.empty() ? kNever : heap_.front().due;
+    }
     int PendingCount() const { return live_; }
 
 private:
@@ -83,6 +87,7 @@ private:
         return a.due > b.due || (a.due == b.due && a.serial > b.serial);
     }
     void Push(uint32_t slot);
+    void DropStale() const;  // pops cancelled calls off the top of the heap
     void Kill(uint32_t slot);
     bool Valid(const Entry& e) const { return calls_[e.slot].live && calls_[e.slot].serial == e.serial; }
 
