@@ -39,6 +39,18 @@ std::optional<Split> SplitSpend(const UserRecord& user, Paise amount) {
     return split;
 }
 
+// Takes a split off the user's three balances; false when a balance no longer covers its part
+// (the guarded UPDATE changed no row).
+Result<bool> TakeSplit(sqlite::Database& db, std::int64_t userId, const Split& split) {
+    auto s = db.Prepare(
+        "UPDATE users SET deposit_paise = deposit_paise - ?1, bonus_paise = bonus_paise - ?2, "
+        "win_paise = win_paise - ?3 WHERE user_id = ?4 AND deposit_paise >= ?1 AND bonus_paise >= ?2 "
+        "AND win_paise >= ?3");
+    if (s) s->Bind(split.deposit, split.bonus, split.win, userId);
+    LUDO_TRY(Run(std::move(s)));
+    return db.Changes() == 1;
+}
+
 constexpr std::string_view kWithdrawalColumns =
     "id, user_id, kind, name, cost, pic, shipping_detail, action, remark, txn_type, amount_paise, fee_paise, "
     "action_on, requested_on, approved_on";
@@ -120,13 +132,9 @@ Result<Outcome<UserRecord>> SqliteStorage::DebitStake(std::string_view userId, P
     auto split = SplitSpend(**user, amount);
     if (!split) return Outcome<UserRecord>::Refused(StorageRefusal::InsufficientBalance);
     {
-        auto s = db_->Prepare(
-            "UPDATE users SET deposit_paise = deposit_paise - ?1, bonus_paise = bonus_paise - ?2, "
-            "win_paise = win_paise - ?3 WHERE user_id = ?4 AND deposit_paise >= ?1 AND bonus_paise >= ?2 "
-            "AND win_paise >= ?3");
-        if (s) s->Bind(split->deposit, split->bonus, split->win, *id);
-        LUDO_TRY(Run(std::move(s)));
-        if (db_->Changes() != 1) return Outcome<UserRecord>::Refused(StorageRefusal::InsufficientBalance);
+        auto taken = TakeSplit(*db_, *id, *split);
+        if (!taken) return Error{taken.error()};
+        if (!*taken) return Outcome<UserRecord>::Refused(StorageRefusal::InsufficientBalance);
     }
     LUDO_TRY(Ledger(*id, CoinKind::Deposit, -split->deposit, reason, "", 0));
     LUDO_TRY(Ledger(*id, CoinKind::Bonus, -split->bonus, reason, "", 0));
@@ -221,13 +229,9 @@ Result<Outcome<WalletChange>> SqliteStorage::ClaimGift(const GiftClaim& claim) {
     auto split = SplitSpend(**user, cost);
     if (!split) return Outcome<WalletChange>::Refused(StorageRefusal::InsufficientBalance);
     {
-        auto s = db_->Prepare(
-            "UPDATE users SET deposit_paise = deposit_paise - ?1, bonus_paise = bonus_paise - ?2, "
-            "win_paise = win_paise - ?3 WHERE user_id = ?4 AND deposit_paise >= ?1 AND bonus_paise >= ?2 "
-            "AND win_paise >= ?3");
-        if (s) s->Bind(split->deposit, split->bonus, split->win, *id);
-        LUDO_TRY(Run(std::move(s)));
-        if (db_->Changes() != 1) return Outcome<WalletChange>::Refused(StorageRefusal::InsufficientBalance);
+        auto taken = TakeSplit(*db_, *id, *split);
+        if (!taken) return Error{taken.error()};
+        if (!*taken) return Outcome<WalletChange>::Refused(StorageRefusal::InsufficientBalance);
     }
     {
         auto s = db_->Prepare(
