@@ -88,29 +88,20 @@ bool JsonCursor::Close(char bracket, bool& more) {
     return Syntax(bracket == '}' ? "expected ',' or '}'" : "expected ',' or ']'");
 }
 
-bool JsonCursor::FirstMember(bool& more) {
-    if (Peek() == '}') {
+bool JsonCursor::Open(char bracket, bool& more) {
+    more = Peek() != bracket;
+    if (!more) {
         ++p_;
         --depth_;
-        more = false;
-        return true;
     }
-    more = true;
     return true;
 }
+
+bool JsonCursor::FirstMember(bool& more) { return Open('}', more); }
 
 bool JsonCursor::NextMember(bool& more) { return Close('}', more); }
 
-bool JsonCursor::FirstElement(bool& more) {
-    if (Peek() == ']') {
-        ++p_;
-        --depth_;
-        more = false;
-        return true;
-    }
-    more = true;
-    return true;
-}
+bool JsonCursor::FirstElement(bool& more) { return Open(']', more); }
 
 bool JsonCursor::NextElement(bool& more) { return Close(']', more); }
 

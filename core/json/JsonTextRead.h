@@ -68,6 +68,8 @@ private:
     bool ParseNumber(json::Json& out);
     bool ParseLiteral(std::string_view word, json::Json value, json::Json& out);
     bool SkipLiteral(std::string_view word);
+    // After an opening bracket: an element follows, or `bracket` closes an empty one at once.
+    bool Open(char bracket, bool& more);
     bool Close(char bracket, bool& more);
     void SkipWhitespace() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
