@@ -1,5 +1,7 @@
 #include "app/ApplicationDialogManager.h"
 
+#include <utility>
+
 #include "app/ApplicationManager.h"
 #include "app/Constant.h"
 #include "app/DialogBuilder.h"
@@ -54,11 +56,26 @@ void ApplicationDialogManager::OnEnable() {
         if (Instance) Instance->ShowToast(message, autoHide);
     };
     if (ui::Tree* tree = GetTree()) backKeyListener_ = tree->onBackKey.AddListener([this] { OnBackKey(); });
+    screens_ = ScreenManager::CurrentOrNull();
+    if (screens_)
+        screenListener_ =
+            screens_->onScreenChanged.AddListener([this](const std::string&, const std::string&) { OnScreenChanged(); });
 }
 
 void ApplicationDialogManager::OnDisable() {
     if (ui::Tree* tree = GetTree(); tree && backKeyListener_) tree->onBackKey.RemoveListener(backKeyListener_);
     backKeyListener_ = 0;
+    if (screens_ && ScreenManager::CurrentOrNull() == screens_ && screenListener_)
+        screens_->onScreenChanged.RemoveListener(screenListener_);
+    screens_ = nullptr;
+    screenListener_ = 0;
+}
+
+void ApplicationDialogManager::OnScreenChanged() {
+    // A confirmation left open by the previous screen would run its actions on a screen that is
+    // gone (and cover the new one); the new screen's own offer stays.
+    if (!std::exchange(confirmationForComingScreen_, false)) HideConfirmationDialog();
+    HideExitGameDialog();
 }
 
 void ApplicationDialogManager::OnDestroy() {
@@ -98,6 +115,9 @@ void ApplicationDialogManager::ShowConfirmationDialog(std::string_view title, st
                                                       std::string_view confirmText, std::string_view cancelText,
                                                       std::function<void()> confirmAction,
                                                       std::function<void()> cancelAction, ui::TextAnchor alignment) {
+    // While a screen is being built the old screen root is gone and the new one not yet placed.
+    ScreenManager* screens = ScreenManager::CurrentOrNull();
+    confirmationForComingScreen_ = screens && !screens->ScreenRoot();
     if (auto* d = confirmation_.Get())
         d->ShowConfirmationDialog(title, message, confirmText, cancelText, std::move(confirmAction),
                                   std::move(cancelAction), alignment);

@@ -8,6 +8,11 @@
 // While it is active it is the app's toast presenter (ApplicationManager::ShowToast reaches
 // ShowToast) and it listens to the back key: on any screen but "_Game" the key opens the exit
 // dialog (during a match the key does nothing; the match has its own menu).
+//
+// The confirmation and exit dialogs belong to the screen that opened them (their actions act
+// on it): a screen change hides them, unless the new screen itself opened the confirmation while
+// it was being built (the sign-in's "No Internet" offer). The loader, the data loader, the info
+// dialog and the toast stay: they are handed across screen changes on purpose.
 // Main thread only.
 #include <functional>
 #include <string>
@@ -24,6 +29,7 @@ class DataLoaderDialogController;
 class ExitGameDialogController;
 class InfoDialogController;
 class LoaderDialogController;
+class ScreenManager;
 class ToastController;
 
 class ApplicationDialogManager final : public ui::Behaviour {
@@ -86,6 +92,7 @@ protected:
 
 private:
     void OnBackKey();
+    void OnScreenChanged();
 
     ui::Ref<LoaderDialogController> loader_;
     ui::Ref<DataLoaderDialogController> dataLoader_;
@@ -94,6 +101,10 @@ private:
     ui::Ref<ExitGameDialogController> exit_;
     ui::Ref<ToastController> toast_;
     ListenerId backKeyListener_ = 0;
+    ScreenManager* screens_ = nullptr;
+    ListenerId screenListener_ = 0;
+    // The confirmation dialog was opened while a screen was being built (it is that screen's).
+    bool confirmationForComingScreen_ = false;
 };
 
 }  // namespace ludo

@@ -10,6 +10,7 @@
 #include "app/AnimationController.h"
 #include "app/DialogBuilder.h"
 #include "app/DialogControllers.h"
+#include "platform/ui/Behaviour.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
@@ -180,6 +181,48 @@ TEST_F(ModalTest, ExitConfirmQuitsTheAppAndCancelClosesTheDialog) {
     ASSERT_TRUE(ui::Tap("ExitGameDialog/MainPanel/BtnConfirm"));
     EXPECT_TRUE(ClickPlayed());
     EXPECT_TRUE(rt.screens.QuitRequested());
+}
+
+// --- screen changes -------------------------------------------------------------------------
+
+// A screen that asks a question as it comes up (as the sign-in asks to play offline).
+struct AsksOnEnable final : ui::Behaviour {
+    void OnEnable() override {
+        ApplicationDialogManager::Instance->ShowConfirmationDialog("No Internet", "Please proceed to play offline game!",
+                                                                   "Yes", "No", {}, {});
+    }
+};
+
+TEST_F(ModalTest, AScreenChangeHidesTheConfirmationAndExitDialogsOfThePreviousScreenButKeepsLoaderAndInfo) {
+    int confirmed = 0;
+    dialogs->ShowConfirmationDialog("Alert", "You are a Guest User, If you want to Play Online please login!", "Yes",
+                                    "No", [&] { ++confirmed; }, {});
+    dialogs->ShowLoader("Loading");
+    dialogs->ShowInfoDialog("Tips", "Please check internet connection!", "Reconnect");
+    rt.tree.KeyDown(ui::Key::Back);
+    Advance(AnimationController::Speed);
+    ASSERT_TRUE(IsShown("ConfirmationDialog"));
+    ASSERT_TRUE(IsShown("ExitGameDialog"));
+
+    GoTo(Constant::SCENE_GAME);
+    Advance(1);
+    EXPECT_FALSE(IsShown("ConfirmationDialog")) << "its action belongs to the screen that is gone";
+    EXPECT_FALSE(IsShown("ExitGameDialog"));
+    EXPECT_TRUE(IsShown("LoaderDialog")) << "the loader is handed to the next screen";
+    EXPECT_TRUE(IsShown("InfoDialog"));
+    EXPECT_EQ(confirmed, 0);
+}
+
+TEST_F(ModalTest, AConfirmationThatTheNewScreenOpensWhileItComesUpStaysOpen) {
+    rt.screens.Register("_Asks", [](ui::Node& root) { root.AddBehaviour<AsksOnEnable>(); });
+    dialogs->ShowConfirmationDialog("Alert", "left over", "Yes", "No", {}, {});
+    GoTo("_Asks");
+    Advance(1);
+    ASSERT_TRUE(IsShown("ConfirmationDialog"));
+    EXPECT_EQ(dialogs->ConfirmationDialog()->TxtTitle()->Content(), "No Internet");
+
+    GoTo(Constant::SCENE_LOBBY);
+    EXPECT_FALSE(IsShown("ConfirmationDialog")) << "and goes with that screen";
 }
 
 }  // namespace
