@@ -76,7 +76,7 @@ LoginDialogController* LoginDialogController::Build(Node* parent) {
     p.toggleUserAgreement->SetIsOnWithoutNotify(true);
     p.btnUserAgreement = sui::AddLinkButton(panel, "BtnUserAgreement", "Terms", 34, {140, 70}, {30, -468});
     dui::AddText(panel, "TxtAnd", "&", 34, {40, 70}, {120, -468});
-    p.btnPrivacyPolicy = sui::AddLinkButton(panel, "BtnPrivacyPolicy", "Privacy Policy", 34, {260, 70}, {270, -468});
+    p.btnPrivacyPolicy = sui::AddLinkButton(panel, "BtnPrivacyPolicy", "Privacy Policy", 34, {300, 70}, {290, -468});
 
     p.btnContactUs = sui::AddLinkButton(root, "BtnContactUs", "Need help? Contact Us", 38, {520, 80}, {0, -770},
                                         sui::kSoftWhite);

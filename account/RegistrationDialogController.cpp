@@ -45,7 +45,7 @@ RegistrationDialogController* RegistrationDialogController::Build(ui::Node* pare
     p.toggleUserAgreement->SetIsOnWithoutNotify(true);
     p.btnUserAgreement = sui::AddLinkButton(f.panel, "BtnUserAgreement", "Terms", 34, {140, 70}, {30, -320});
     dui::AddText(f.panel, "TxtAnd", "&", 34, {40, 70}, {120, -320});
-    p.btnPrivacyPolicy = sui::AddLinkButton(f.panel, "BtnPrivacyPolicy", "Privacy Policy", 34, {260, 70}, {270, -320});
+    p.btnPrivacyPolicy = sui::AddLinkButton(f.panel, "BtnPrivacyPolicy", "Privacy Policy", 34, {300, 70}, {290, -320});
     p.btnLoginNow =
         sui::AddLinkButton(f.panel, "BtnLoginNow", "Already registered? Login Now", 38, {700, 80}, {0, -450});
     p.txtAppVersion = dui::AddText(f.root, "TxtAppVersion", "", 34, {600, 60}, {0, -880}, sui::kSoftWhite);

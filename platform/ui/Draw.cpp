@@ -22,6 +22,7 @@ struct DrawWalk {
         const float sx = std::fabs(s.x), sy = std::fabs(s.y);
         DrawQuad q;
         q.center = {pivot.x, canvasHeight - pivot.y};
+        q.scale = {sx, sy};
         q.flipX = s.x < 0;
         q.flipY = s.y < 0;
         const float left = q.flipX ? -(local.x + local.w) : local.x;

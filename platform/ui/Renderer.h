@@ -14,10 +14,13 @@ namespace ludo::ui {
 
 // A rectangle as drawn: `rect` is the unrotated rectangle (top-left x, y; w, h; y down), turned
 // by `angle` degrees clockwise about `center` (the node's pivot). flipX/flipY mirror it.
+// `scale` is the node's world scale (unsigned): a text is sized by it, so it shrinks and grows
+// with its node (a dialog's pop) instead of keeping its font size in a scaled box.
 struct DrawQuad {
     Rect rect;
     float angle = 0;
     Vec2 center;
+    Vec2 scale{1, 1};
     bool flipX = false;
     bool flipY = false;
 };
