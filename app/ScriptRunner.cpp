@@ -178,6 +178,10 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
             if (screens.ActiveScreenName() == c.name && screens.PendingScreenName().empty()) return Outcome::Done;
             if (Elapsed() < c.seconds) return Outcome::Pending;
             return Fail(c, "screen \"" + c.name + "\" not loaded within " + std::to_string(c.seconds) + " s");
+        case Kind::WaitShown:
+            if (runtime_.tree.FindShown(c.name)) return Outcome::Done;
+            if (Elapsed() < c.seconds) return Outcome::Pending;
+            return Fail(c, "no widget \"" + c.name + "\" shown within " + std::to_string(c.seconds) + " s");
         case Kind::ExpectScreen:
             if (screens.ActiveScreenName() == c.name && screens.PendingScreenName().empty()) return Outcome::Done;
             if (!screens.PendingScreenName().empty()) return FailOrWait(c, "expected screen \"" + c.name + "\"");

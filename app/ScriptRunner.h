@@ -10,6 +10,8 @@
 //   set NAME on|off          tap a toggle only when it is not already in that state
 //   wait SECONDS             let the app run
 //   wait-screen NAME SECONDS wait until that screen is loaded; fails on time-out
+//   wait-shown NAME SECONDS  wait until a widget so named is shown (a dialog that opens on its
+//                            own, such as a match's result); fails on time-out
 //   expect-screen NAME       the current screen (after a load in progress)
 //   expect-toast TEXT        the toast on screen, or one shown since the previous command started
 //   screenshot FILE.png      the current frame as a PNG
@@ -39,7 +41,7 @@ namespace ludo {
 struct Runtime;
 
 struct ScriptCommand {
-    enum class Kind { Tap, Type, Set, Wait, WaitScreen, ExpectScreen, ExpectToast, Screenshot, Autoplay, MeasureFrames, Quit };
+    enum class Kind { Tap, Type, Set, Wait, WaitScreen, WaitShown, ExpectScreen, ExpectToast, Screenshot, Autoplay, MeasureFrames, Quit };
     Kind kind = Kind::Quit;
     int line = 0;           // 1-based line in the script
     std::string source;     // the line as written (trimmed)

@@ -107,6 +107,14 @@ Result<ScriptCommand> ParseLine(std::string_view line) {
         if (!s) return Error{s.error()};
         c.seconds = *s;
         LUDO_TRY(noMore());
+    } else if (verb == "wait-shown") {
+        c.kind = Kind::WaitShown;
+        c.name = std::string(TakeWord(rest));
+        if (c.name.empty()) return MakeError("wait-shown needs a widget name and seconds");
+        auto s = Seconds(TakeWord(rest), "wait-shown");
+        if (!s) return Error{s.error()};
+        c.seconds = *s;
+        LUDO_TRY(noMore());
     } else if (verb == "expect-screen") {
         c.kind = Kind::ExpectScreen;
         c.name = std::string(TakeWord(rest));
@@ -140,7 +148,7 @@ Result<ScriptCommand> ParseLine(std::string_view line) {
         LUDO_TRY(noMore());
     } else {
         return MakeError("unknown command \"" + std::string(verb) +
-                         "\" (known: tap, type, set, wait, wait-screen, expect-screen, expect-toast, screenshot, "
+                         "\" (known: tap, type, set, wait, wait-screen, wait-shown, expect-screen, expect-toast, screenshot, "
                          "autoplay, measure-frames, quit)");
     }
     return c;

@@ -100,6 +100,7 @@ TEST_F(ScriptedScreens, AScriptTypesTogglesTapsAndChecksAsAPersonWould) {
                                "type InputFieldName @file:" + (temp.path / "name.txt").string() + "\n"
                                "set ToggleSound on\n"
                                "set ToggleSound on\n"
+                               "wait-shown BtnHello 1\n"
                                "tap BtnHello\n"
                                "expect-toast Hello RahulKumar\n"  // the typed name, both parts
                                "screenshot " + shot.string() + "\n"
@@ -138,6 +139,7 @@ TEST_F(ScriptedScreens, AFailedCommandEndsTheRunWithAReportOfTheScreen) {
         {"tap BtnCover\ntap BtnHello", {"test.txt:2:", "\"BtnHello\" is covered by Canvas/Screen/Overlay"}},
         {"tap BtnHello\nexpect-toast Goodbye", {"test.txt:2:", "expected the toast \"Goodbye\"", "toast: \"Hello \""}},
         {"wait-screen _Second 1", {"screen \"_Second\" not loaded within 1"}},
+        {"wait-shown BtnSecret 1", {"no widget \"BtnSecret\" shown within 1", "\"BtnSecret\": hidden"}},
         {"set BtnHello on", {"\"BtnHello\" is not a toggle"}},
         {"type BtnHello text", {"\"BtnHello\" is not an input field"}},
         {"type InputFieldName @file:/no/such/otp.txt", {"cannot read /no/such/otp.txt"}},
@@ -165,6 +167,7 @@ TEST(ScriptParsing, ABadLineIsRefusedWithItsNumberAndTheProblem) {
         {"tap BtnA BtnB", "unexpected \"BtnB\" after tap"},
         {"type InputFieldName", "type needs the text to type"},
         {"wait-screen _Lobby", "wait-screen must be a number of seconds"},
+        {"wait-shown BtnBackToLobby", "wait-shown must be a number of seconds"},
         {"measure-frames 0", "measure-frames needs a frame count"},
         {"screenshot", "screenshot needs a file name"},
     };
