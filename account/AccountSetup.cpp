@@ -40,4 +40,10 @@ void GoogleSignUp() {
     });
 }
 
+void Logout() {
+    ApplicationManager::Logout([](std::function<void()> done) {
+        GoogleLogin::logout([done = std::move(done)](const User&) { done(); });
+    });
+}
+
 }  // namespace ludo

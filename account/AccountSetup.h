@@ -1,7 +1,7 @@
 #pragma once
 // The account layer's part of the client's start: the Google sign-out the connection layer runs
 // when a registration is refused (NetApp::GoogleSignOut), the change-PIN dialog on every lobby,
-// and GoogleSignUp, the login panel's Google sign-up. Main thread only.
+// GoogleSignUp, the login panel's Google sign-up, and Logout. Main thread only.
 namespace ludo {
 
 class ScreenManager;
@@ -14,5 +14,9 @@ void InstallAccount(ScreenManager& screens);
 // record {LoginId, Pin} of the returned profile is stored and "_Lobby" loaded. A sign-in that
 // gives no account ends silently.
 void GoogleSignUp();
+
+// The user's logout (the settings dialog's button): deletes the credential record, signs out of
+// Google and loads "_Login" once that has answered (ApplicationManager::Logout).
+void Logout();
 
 }  // namespace ludo

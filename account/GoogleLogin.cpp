@@ -50,12 +50,16 @@ void GoogleLogin::Call(std::string_view method, Callback callback) {
     if (auto* screens = ScreenManager::CurrentOrNull()) parent = screens->PersistentRoot();
     if (!parent)
         if (ui::Tree* tree = ui::Tree::CurrentOrNull()) parent = tree->Root();
+    LogLine("google sign-in: " + PluginClassName + "." + std::string(method));
     if (!parent) {
-        LogLine("google sign-in: no object tree for the plugin's answer");
+        // No object tree (a tool without screens): the answer comes straight here.
+        GoogleSignInStandIn::Call(method, std::string(kReceiverName),
+                                  [](const std::string&, const std::string& callback, const std::string& json) {
+                                      GoogleLoginReceiver::Dispatch(callback, json);
+                                  });
         return;
     }
     parent->CreateChild(std::string(kReceiverName))->AddBehaviour<GoogleLoginReceiver>();
-    LogLine("google sign-in: " + PluginClassName + "." + std::string(method));
     GoogleSignInStandIn::Call(method, std::string(kReceiverName), SendToReceiver);
 }
 
@@ -76,6 +80,10 @@ void GoogleLogin::IOSCallback(const std::string& json) { Answer(json); }
 
 void GoogleLoginReceiver::Receive(const std::string& method, const std::string& json) {
     if (ui::Node* n = GetNode()) n->Destroy();
+    Dispatch(method, json);
+}
+
+void GoogleLoginReceiver::Dispatch(const std::string& method, const std::string& json) {
     GoogleLogin& instance = GoogleLogin::Instance();
     if (method == "LoginCallback") instance.LoginCallback(json);
     else if (method == "LogoutCallback") instance.LogoutCallback(json);

@@ -49,6 +49,8 @@ class GoogleLoginReceiver final : public ui::Behaviour {
 public:
     // Runs the named callback method with the JSON text, then destroys this receiver's node.
     void Receive(const std::string& method, const std::string& json);
+    // Runs the named callback method of the shared GoogleLogin.
+    static void Dispatch(const std::string& method, const std::string& json);
 };
 
 }  // namespace ludo

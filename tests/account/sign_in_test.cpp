@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AccountFixture.h"
+#include "account/AccountSetup.h"
 #include "account/ChangePasswordDialogController.h"
 #include "account/OtpResendCountdown.h"
 #include "account/SocialLogin.h"
@@ -331,6 +332,18 @@ TEST_F(SignIn, AServerSignOutInTheLobbyClearsTheRecordAndLeadsToSignIn) {
     RunFor(0.2);
     EXPECT_EQ(CountToasts("You have been signed in on another device."), 1);
 
+    StartApp();
+    EXPECT_TRUE(WaitScreen(Constant::SCENE_LOGIN));
+}
+
+TEST_F(SignIn, LogoutForgetsTheSignInAndSignsOutOfGoogle) {
+    RegisterThroughScreens("9876599999");
+    StartApp();
+    SignInThroughScreens("9876599999");
+    Logout();
+    EXPECT_FALSE(PreferenceManager::GetLoginCred()) << "deleted at once";
+    ASSERT_TRUE(WaitScreen(Constant::SCENE_LOGIN));
+    EXPECT_EQ(GoogleSignInStandIn::Calls(), std::vector<std::string>{"Logout"});
     StartApp();
     EXPECT_TRUE(WaitScreen(Constant::SCENE_LOGIN));
 }
