@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/text/Case.h"
 #include "core/wire/RpcCatalogue.h"
 #include "net/RpcReply.h"
 #include "net/ServerManager.h"
@@ -86,16 +87,6 @@ void RpcController::SendPendingRequests() {
 
 // ---- replies --------------------------------------------------------------------------------
 
-namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-}  // namespace
-
 const std::unordered_map<std::string, RpcController::Handler>& RpcController::Handlers() {
     static const std::unordered_map<std::string, Handler> handlers = {
         {std::string(RPC::GET_OTP), &RpcController::OnGetOtp},
@@ -136,12 +127,12 @@ const std::unordered_map<std::string, RpcController::Handler>& RpcController::Ha
     return handlers;
 }
 
-bool RpcController::HandlesReply(std::string_view rpcName) { return Handlers().count(Lower(rpcName)) != 0; }
+bool RpcController::HandlesReply(std::string_view rpcName) { return Handlers().count(ToLower(rpcName)) != 0; }
 
 void RpcController::RpcResponse(const BaseDataModel& responseData) {
     if (responseData.Method.empty()) return;
     const auto& handlers = Handlers();
-    auto it = handlers.find(Lower(responseData.Method));
+    auto it = handlers.find(ToLower(responseData.Method));
     if (it == handlers.end()) return;
     (this->*(it->second))(responseData);
 }

@@ -30,6 +30,7 @@
 
 #include "core/Result.h"
 #include "core/json/ForEach.h"
+#include "core/text/Case.h"
 
 namespace ludo::json {
 
@@ -78,7 +79,7 @@ constexpr std::string_view EnumName(E value) {
     return {};
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+using ludo::EqualsIgnoreCase;  // enum names are matched without regard to case
 
 template <DeclaredEnum E>
 std::optional<E> EnumFromName(std::string_view name) {

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "core/Result.h"
+#include "core/text/Case.h"
 #include "platform/hub/HubProtocol.h"
 #include "platform/time/Inbox.h"
 
@@ -32,12 +33,6 @@ namespace {
 
 Clock::duration Seconds(double s) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::string Brief(std::string_view body) {
@@ -146,7 +141,7 @@ public:
           random_(std::random_device{}()) {
         if (url) url_ = *url; else urlError_ = url.error();
         keys_.hubName = std::move(hubName);
-        lowerHub_ = Lower(keys_.hubName);
+        lowerHub_ = ToLower(keys_.hubName);
     }
 
     void Start() { Run([](Client& c) { c.DoStart(); }); }
@@ -503,13 +498,13 @@ private:
         if (frame->groupsToken) keys_.groupsToken = *frame->groupsToken;
         std::vector<hub::HubCall> calls;
         for (auto& c : frame->calls)
-            if (Lower(c.hub) == lowerHub_) calls.push_back(std::move(c));
+            if (ToLower(c.hub) == lowerHub_) calls.push_back(std::move(c));
         if (!calls.empty()) {
             // PostMain keeps `m` alive while the handlers run; a handler may destroy the connection.
             PostMain(main_, [calls = std::move(calls)](HubConnection&, MainSide& m) mutable {
                 for (auto& call : calls) {
                     if (!m.alive) return;
-                    auto it = m.handlers.find(Lower(call.method));
+                    auto it = m.handlers.find(ToLower(call.method));
                     if (it == m.handlers.end()) continue;
                     Handler handler = it->second;
                     handler(std::move(call.args));
@@ -608,7 +603,7 @@ void HubConnection::Start() { client_->Start(); }
 void HubConnection::Stop() { client_->Stop(); }
 void HubConnection::Reconnect() { client_->Reconnect(); }
 void HubConnection::Invoke(std::string_view method, std::string arg) { client_->Invoke(std::string(method), std::move(arg)); }
-void HubConnection::On(std::string_view method, Handler handler) { main_->handlers[Lower(method)] = std::move(handler); }
+void HubConnection::On(std::string_view method, Handler handler) { main_->handlers[ToLower(method)] = std::move(handler); }
 void HubConnection::ClearBuffer() { client_->ClearBuffer(); }
 HubState HubConnection::GetState() const { return main_->state; }
 const std::string& HubConnection::ConnectionId() const { return main_->connectionId; }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/text/Case.h"
 #include "core/text/JsonStringLiteral.h"
 
 namespace ludo::hub {
@@ -12,12 +13,6 @@ namespace ludo::hub {
 namespace {
 
 using Json = nlohmann::json;
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string Base(const HubUrl& url, std::string_view command) {
     std::string out = url.path.empty() ? std::string() : url.path;
@@ -57,7 +52,7 @@ Result<HubUrl> HubUrl::Parse(std::string_view url) {
     HubUrl u;
     size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos) return MakeError("the hub address has no scheme: " + std::string(url));
-    u.scheme = Lower(url.substr(0, schemeEnd));
+    u.scheme = ToLower(url.substr(0, schemeEnd));
     if (u.scheme == "https" || u.scheme == "wss")
         u.secure = true;
     else if (u.scheme != "http" && u.scheme != "ws")
@@ -90,7 +85,7 @@ Result<HubUrl> HubUrl::Parse(std::string_view url) {
 }
 
 std::string ConnectionData(std::string_view hubName) {
-    Json data = Json::array({Json{{"name", Lower(hubName)}}});
+    Json data = Json::array({Json{{"name", ToLower(hubName)}}});
     return data.dump();
 }
 
@@ -233,7 +228,7 @@ std::string InvocationFrame(std::string_view hubName, std::string_view method, s
     std::string out;
     out.reserve(40 + hubName.size() + method.size() + arg.size());
     out += R"({"H":)";
-    AppendJsonStringLiteral(out, Lower(hubName));
+    AppendJsonStringLiteral(out, ToLower(hubName));
     out += R"(,"M":)";
     AppendJsonStringLiteral(out, method);
     out += R"(,"A":[)";

@@ -74,20 +74,6 @@ HttpResponse HttpResponse::Json(std::string body, int status) {
     return r;
 }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string ToLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::optional<std::string> MultipartBoundary(std::string_view contentType) {
     size_t semi = contentType.find(';');
     if (!EqualsIgnoreCase(Trim(contentType.substr(0, semi)), "multipart/form-data")) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Result.h"
+#include "core/text/Case.h"
 #include "core/text/UrlEncoding.h"  // FormDecode, PercentDecode: queries and form bodies
 
 namespace ludo::server {
@@ -52,8 +53,8 @@ struct HttpResponse {
     static HttpResponse Json(std::string body, int status = 200);
 };
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
-std::string ToLower(std::string_view text);
+using ludo::EqualsIgnoreCase;
+using ludo::ToLower;
 
 // The boundary parameter of a multipart/form-data content type, or nothing.
 std::optional<std::string> MultipartBoundary(std::string_view contentType);
