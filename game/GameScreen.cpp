@@ -87,9 +87,11 @@ HomePanel* BuildHomePanel(Node* boardNode, const rules::HomePanelData& data, con
     panel->ImgRank = AddImage(n, "ImgRank", GamePictures::Rank(1), {96, 112});
     panel->Crown = AddImage(n, "Crown", GamePictures::Crown, {128, 96}, {0, 96})->GetNode();
     panel->ExitMark = AddImage(n, "ExitMark", GamePictures::ExitMark, {140, 140})->GetNode();
+    // The name sits on the yard's lower rim, clear of the pawns at home; the label turns about the
+    // yard's centre, so the rim it sits on is the lower one as seen on the turned board.
     panel->NameLabel = AddNode(n, "NameLabel", {300, 80}, {0, 0});
-    panel->NameFrame = AddImage(panel->NameLabel, "NameFrame", GamePictures::ToastBackground, {300, 80});
-    panel->TxtName = AddText(panel->NameLabel, "TxtName", {290, 76}, {}, 30);
+    panel->NameFrame = AddImage(panel->NameLabel, "NameFrame", GamePictures::ToastBackground, {300, 58}, {0, -184});
+    panel->TxtName = AddText(panel->NameLabel, "TxtName", {290, 56}, {0, -184}, 30);
     panel->ChatParent = AddNode(n, "ChatParent", {360, 120}, {0, 120});
     panel->WinEffect = AddImage(n, "WinEffect", GamePictures::WinBoxSparkle, {48, 48})->GetNode();
     for (Node* hidden : {panel->WinnerPanel, panel->ImgRank->GetNode(), panel->Crown, panel->ExitMark, panel->WinEffect})
