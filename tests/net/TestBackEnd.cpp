@@ -71,16 +71,6 @@ void TestBackEnd::SetRpcOverride(std::function<std::optional<BaseDataModel>(cons
     rpcOverride_ = std::move(f);
 }
 
-void TestBackEnd::SetRefuseConnectUser(bool refuse) {
-    std::lock_guard lock(mutex_);
-    refuseConnectUser_ = refuse;
-}
-
-void TestBackEnd::SetJoinFailure(std::string message) {
-    std::lock_guard lock(mutex_);
-    joinFailure_ = std::move(message);
-}
-
 void TestBackEnd::SetHttpAnswer(const std::string& path, HttpAnswer answer) {
     std::lock_guard lock(mutex_);
     httpAnswers_[path] = std::move(answer);
@@ -164,9 +154,7 @@ server::InvokeResult TestBackEnd::OnInvoke(const std::string& connectionId, cons
         auto envelope = EnvelopeFromJsonText(plain);
         if (envelope && envelope->Type == RequestType::RPC)
             Post([this, connectionId, request = *envelope] { HandleRpc(connectionId, request); });
-        return server::InvokeResult::Void();
     }
-    HandleRoom(connectionId, method, plain);
     return server::InvokeResult::Void();
 }
 
@@ -189,51 +177,6 @@ void TestBackEnd::HandleRpc(const std::string& connectionId, const BaseDataModel
     server_->Send(connectionId, HubClientMethod::EventResponse, EncodeEnvelope(outcome.reply, cipher_));
     for (auto& push : outcome.pushes)
         server_->Send(connectionId, HubClientMethod::EventResponse, EncodeEnvelope(push, cipher_));
-}
-
-void TestBackEnd::HandleRoom(const std::string& connectionId, const std::string& method, const std::string& plain) {
-    bool refuseUser;
-    std::string joinFailure;
-    {
-        std::lock_guard lock(mutex_);
-        refuseUser = refuseConnectUser_;
-        joinFailure = joinFailure_;
-    }
-    if (method == NetworkConstent::ConnectUser) {
-        LobbyInfo info;
-        Reply(connectionId, std::string(refuseUser ? HubClientMethod::OnConnectUserFailed : HubClientMethod::OnConnectUser),
-              info);
-        return;
-    }
-    auto request = json::Parse(plain);
-    if (!request || !request->is_object()) return;
-    auto text = [&](const char* key) {
-        auto it = request->find(key);
-        return it != request->end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    RoomInfo room;
-    room.LobbyId = text("LobbyId");
-    room.RoomId = text("RoomId");
-    if (method == NetworkConstent::LeaveRoom) {
-        Reply(connectionId, std::string(HubClientMethod::OnLeaveRoom), room);
-        return;
-    }
-    const std::string methods = text("Method");
-    if (methods == "5") {
-        Reply(connectionId, std::string(HubClientMethod::OnSwitchRoom), room);
-        return;
-    }
-    if (!joinFailure.empty()) {
-        room.Msg = joinFailure;
-        Reply(connectionId, std::string(HubClientMethod::OnRoomJoinFailed), room);
-        return;
-    }
-    if (room.LobbyId.empty()) room.LobbyId = "lobby-" + text("lobby");
-    if (room.RoomId.empty()) {
-        std::lock_guard lock(mutex_);
-        room.RoomId = "room-" + std::to_string(++roomCounter_);
-    }
-    Reply(connectionId, std::string(HubClientMethod::OnRoomJoined), room);
 }
 
 // ---- worker ---------------------------------------------------------------------------------

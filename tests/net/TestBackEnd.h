@@ -1,9 +1,11 @@
 #pragma once
-// TestBackEnd: the back end on 127.0.0.1 (a free port) for the connection layer's tests: the
-// real hub endpoint (WebServer) and the real RPC service over SQLite in a temporary folder,
-// with a small room stand-in (connect user, join, rejoin, switch, leave) until the room service
-// exists, and HTTP routes whose answers a test sets. Everything the client sends is recorded
-// decrypted, and a test can push any message (also broken ones) to the client.
+// TestBackEnd: a recording back end on 127.0.0.1 (a free port) for the connection layer's tests
+// of what the real server cannot be made to do: the real hub endpoint (WebServer) and the real
+// RPC service over SQLite in a temporary folder, RPC answers and HTTP answers a test scripts
+// (refusals, 500s, bad JSON), and any message pushed to the client on demand (broken frames,
+// cipher text that does not decrypt, events of any code or room). Everything the client sends
+// is recorded decrypted. Room calls are recorded and not answered: room behaviour is tested
+// against the real server (LiveServerFixture.h).
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -70,9 +72,6 @@ public:
     // --- scripting (any thread) ---
     // Replaces the RPC service's answer: return a reply to send, or nothing to let the service answer.
     void SetRpcOverride(std::function<std::optional<BaseDataModel>(const BaseDataModel& request)> f);
-    void SetRefuseConnectUser(bool refuse);
-    // A non-empty message makes every join fail with it.
-    void SetJoinFailure(std::string message);
     // Answers of "/api/authorize", "/api/update-device-info", "/api/Kyc", "/api/UploadProfilePic".
     void SetHttpAnswer(const std::string& path, HttpAnswer answer);
     // Form fields the routes received, per path, in arrival order.
@@ -110,13 +109,8 @@ public:
 
 private:
     void HandleRpc(const std::string& connectionId, const BaseDataModel& request);
-    void HandleRoom(const std::string& connectionId, const std::string& method, const std::string& plain);
     void Post(std::function<void()> work);
     void Worker();
-    template <class T>
-    void Reply(const std::string& connectionId, const std::string& method, const T& record) {
-        server_->Send(connectionId, method, cipher_.Encrypt(json::ToJsonText(record)));
-    }
 
     Cipher cipher_;
     server::ServerConfig config_;
@@ -131,11 +125,8 @@ private:
     std::string lastConnection_;
     std::map<std::string, server::ConnectionContext> contexts_;  // worker only
     std::function<std::optional<BaseDataModel>(const BaseDataModel&)> rpcOverride_;
-    bool refuseConnectUser_ = false;
-    std::string joinFailure_;
     std::map<std::string, HttpAnswer> httpAnswers_;
     std::map<std::string, std::vector<server::FormFields>> httpForms_;
-    int roomCounter_ = 0;
     std::atomic<int> connected_{0};
 
     std::mutex queueMutex_;

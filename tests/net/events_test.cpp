@@ -1,6 +1,8 @@
 // The game event channel: events of the active room reach the match's handler decoded by code,
 // events of another room (or after leaving) are dropped, bad codes and payloads are dropped
-// without harm, outgoing events carry texts only, and broadcasts go both ways.
+// without harm, outgoing events carry texts only, and broadcasts go both ways. The server side is
+// the recording TestBackEnd, which pushes events and broadcasts of any code, room or shape on
+// demand; a chat between two players of a real room is in real_rooms_test.cpp.
 #include "app/Constant.h"
 #include "net/LEventController.h"
 #include "tests/net/NetFixture.h"
@@ -56,8 +58,11 @@ protected:
         channel_->SetHandler(&spy_);
         TableInfoModel table;
         table.LobbyName = "ONLINE_CLASSIC_2_10";
+        // The server's events are pushed by the test (any code, any room), so the join's reply is too.
         bool joined = false;
         server_->JoinGame(table, GameJoinMode::RandomJoin, [&](const RoomInfo&) { joined = true; }, {}, true);
+        ASSERT_TRUE(RunUntil([&] { return !backEnd_->CallsOf("JoinRoom").empty(); }));
+        ASSERT_TRUE(backEnd_->PushRecord("OnRoomJoined", RoomInfo{"", "lobby-1", "room-1"}));
         ASSERT_TRUE(RunUntil([&] { return joined; }));
         channel_->SetActiveRoom(server_->ActiveRoom());
         room_ = server_->ActiveRoom()->RoomId;
@@ -166,6 +171,8 @@ TEST_F(Events, a_table_info_event_is_stored_as_the_table_to_play_before_the_matc
 TEST_F(Events, after_leaving_the_room_its_events_are_dropped) {
     bool left = false;
     server_->LeaveRoom([&](const RoomInfo&) { left = true; });
+    ASSERT_TRUE(RunUntil([&] { return !backEnd_->CallsOf("LeaveRoom").empty(); }));
+    ASSERT_TRUE(backEnd_->PushRecord("OnLeaveRoom", RoomInfo{"", "lobby-1", room_}));
     ASSERT_TRUE(RunUntil([&] { return left; }));
     const std::string oldRoom = room_;
     for (auto e : {Event("7", *json::Parse(R"({"UserId":"7"})"), oldRoom), Event("106", nullptr, oldRoom),

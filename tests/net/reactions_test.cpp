@@ -1,7 +1,7 @@
 // What the user sees of the connection layer, through the app's real dialog manager: the
 // "Tips" dialog without network and its "Reconnect" button, the "Connecting" loader while the
-// connection is away, loaders hidden by replies before their toasts, and the loaders of the
-// rejoin and of the return to the foreground.
+// connection is away, loaders hidden by replies before their toasts, and the loader of the
+// return to the foreground.
 #include "net/LEventController.h"
 #include "tests/net/NetFixture.h"
 
@@ -57,17 +57,17 @@ TEST_F(Reactions, a_refused_reply_hides_the_data_loader_before_its_toast) {
     EXPECT_EQ(dataLoaderAtToast_.back(), false);
 }
 
-TEST_F(Reactions, the_rejoin_shows_its_loader_and_the_foreground_resync_shows_and_hides_an_empty_one) {
+// The rejoin's own loader is tested against the real server (real_rooms_test.cpp); the focus
+// answer is pushed, as the real room logic has no such answer to give on demand.
+TEST_F(Reactions, the_foreground_resync_shows_an_empty_loader_that_the_focus_answer_hides) {
     UserProfileModel profile;
     profile.UserId = "42";
     ASSERT_TRUE(PreferenceManager::SetUserProfile(profile).ok());
     StartClient();
     ASSERT_TRUE(ConnectClient());
     dialogs_->HideLoader();
-    bool rejoined = false;
-    server_->ReJoinRoom(RoomInfo{"", "L1", "R1"}, [&](const RoomInfo&) { rejoined = true; }, {});
-    EXPECT_TRUE(LoaderShows("Synchronizing game data"));
-    ASSERT_TRUE(RunUntil([&] { return rejoined; }));
+    ASSERT_TRUE(backEnd_->PushRecord("OnRoomJoined", RoomInfo{"", "L1", "R1"}));
+    ASSERT_TRUE(RunUntil([&] { return server_->ActiveRoom()->RoomId == "R1"; }));
 
     auto* channel = rt_->tree.Root()->CreateChild("LEventController")->AddBehaviour<LEventController>();
     LGameEventHandler handler;

@@ -1,73 +1,16 @@
-// The client against the whole back end as `ludo-server` runs it (ServerApp: RPC service, room
-// service, HTTP API) on loopback: a sign-up that connects the user, a match's join (random,
-// then create), the start-up check, and a connect-user without a sign-in.
+// The client against the whole back end as `ludo-server` runs it (ServerApp in this process: RPC
+// service, room service, HTTP API) on loopback: a sign-up and a sign-in confirmed by the server,
+// a match's join (random, then create), the start-up check, and a connect-user without a sign-in.
 #include <random>
 
-#include "server/ServerApp.h"
-#include "tests/net/NetFixture.h"
+#include "tests/net/LiveServerFixture.h"
 
 namespace ludo::testing {
 namespace {
 
-class RealServer : public NetFixture {
+class RealServer : public LiveServer {
 protected:
-    void SetUp() override {
-        NetFixture::SetUp();
-        server::ServerArguments arguments;
-        arguments.DataDir = (temp_ / "real-server").string();
-        auto port = server::ServerApp::FindFreePort("127.0.0.1");
-        ASSERT_TRUE(port.ok()) << port.error();
-        arguments.Port = *port;
-        arguments.ListenAddress = "127.0.0.1";
-        auto config = server::LoadServerConfigText("{}", arguments);
-        ASSERT_TRUE(config.ok()) << config.error();
-        config->PinHashIterations = 1000;
-        server::ServerAppOptions options;
-        options.ioThreads = 2;
-        options.workerThreads = 2;
-        options.log = [](std::string_view) {};
-        auto otp = std::make_unique<RecordingOtpSender>();
-        otp_ = otp.get();
-        options.otpSender = std::move(otp);
-        app_ = std::make_unique<server::ServerApp>(*config, std::move(options));
-        auto started = app_->Start();
-        ASSERT_TRUE(started.ok()) << started.error();
-        settings_.ServerAddress = "127.0.0.1:" + std::to_string(*started);
-        settings_.ControlPanelAddress = "http://127.0.0.1:" + std::to_string(*started);
-        StartClient();
-        ASSERT_TRUE(ConnectClient());
-    }
-    void TearDown() override {
-        rt_.reset();
-        if (app_) app_->Stop();
-        app_.reset();
-        NetFixture::TearDown();
-    }
-
-    std::string LastToast() const { return toasts_.empty() ? "" : toasts_.back(); }
-
-    // Signs up a new user through the client's operations; the profile once the server has
-    // confirmed the user of this connection.
-    std::optional<UserProfileModel> SignUp(const std::string& mobile) {
-        std::optional<OtpResModel> otp;
-        rpc_->GetOtp({mobile, "Asha", "123456", "WELCOME", std::string("Reg")}, [&](const OtpResModel& o) { otp = o; });
-        if (!RunUntil([&] { return otp.has_value(); })) return std::nullopt;
-        RegisterReqModel registration;
-        registration.MobNo = mobile;
-        registration.Email = "asha@example.com";
-        registration.UName = "Asha";
-        registration.PIN = "123456";
-        registration.Otp = otp_->Code(mobile);
-        registration.DeviceId = ApplicationManager::GetDeviceId();
-        registration.ReferralCode = "WELCOME";
-        std::optional<UserProfileModel> profile;
-        rpc_->RegisterUser(registration, [&](const UserProfileModel& p) { profile = p; });
-        RunUntil([&] { return profile.has_value(); });
-        return profile;
-    }
-
-    std::unique_ptr<server::ServerApp> app_;
-    RecordingOtpSender* otp_ = nullptr;
+    RealServer() : LiveServer(LiveMode::InProcess) {}
 };
 
 TEST_F(RealServer, a_sign_up_connects_the_user_and_a_match_finds_or_makes_its_room) {
@@ -99,6 +42,39 @@ TEST_F(RealServer, a_sign_up_connects_the_user_and_a_match_finds_or_makes_its_ro
     server_->LeaveRoom([&](const RoomInfo&) { left = true; });
     ASSERT_TRUE(RunUntil([&] { return left; }));
     EXPECT_TRUE(server_->ActiveRoom()->RoomId.empty());
+}
+
+TEST_F(RealServer, a_sign_up_and_a_sign_in_run_their_callbacks_once_the_server_confirmed_the_user_and_the_sign_in_resumes_the_running_game) {
+    const std::string mobile = "9876543212";
+    auto registered = SignUp(mobile);
+    ASSERT_TRUE(registered.has_value()) << LastToast();
+    auto stored = PreferenceManager::GetUserProfile();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->UserId, registered->UserId);
+    EXPECT_EQ(stored->userType, UserType::Registered);
+    EXPECT_TRUE(app_->IsSignedInOnline(registered->UserId));  // the connect user was accepted
+
+    // A match the user is seated in: after the sign-in is confirmed the client asks for it and
+    // takes it as the table to play.
+    server::CurrentGameRecord game;
+    game.RoomName = "ONLINE_CLASSIC_10";
+    game.LobbyId = "lobby-7";
+    game.RoomId = "room-7";
+    game.LobbyName = "ONLINE_CLASSIC_2_10";
+    game.GameMode = "CLASSIC";
+    game.MaxPlayer = 2;
+    ASSERT_TRUE(app_->GetStorage().SetCurrentGame(registered->UserId, game).ok());
+
+    ASSERT_TRUE(GetOtp(mobile, {mobile, "", "", "", std::string("Login")})) << LastToast();
+    std::optional<UserProfileModel> signedIn;
+    rpc_->LoginUser({mobile, "", OtpOf(mobile), "", ""}, [&](const UserProfileModel& p) { signedIn = p; }, {});
+    ASSERT_TRUE(RunUntil([&] { return signedIn.has_value(); })) << LastToast();
+    EXPECT_EQ(signedIn->UserId, registered->UserId);
+    ASSERT_TRUE(RunUntil([&] {
+        auto table = PreferenceManager::GetTableInfo();
+        return table && table->RoomId == "room-7";
+    })) << LastToast();
+    EXPECT_EQ(PreferenceManager::GetTableInfo()->LobbyId, "lobby-7");
 }
 
 TEST_F(RealServer, connecting_a_user_without_a_sign_in_on_this_connection_is_refused) {

@@ -1,6 +1,7 @@
-// Room operations of the server manager against the hub: the request maps (keys in order, texts
-// only, roomOptions as JSON text with engine-JSON property values), the replies and their
-// effect on ActiveRoom, connect user, and the callback slots.
+// What the server manager sends for room operations, recorded by the TestBackEnd: the request
+// maps (keys in order, texts only, roomOptions as JSON text with engine-JSON property values)
+// and the connect-user actor. The replies and their effect on ActiveRoom and the callback slots
+// are tested against the real server (real_rooms_test.cpp).
 #include "tests/net/NetFixture.h"
 
 namespace ludo::testing {
@@ -46,9 +47,8 @@ protected:
 };
 
 TEST_F(Rooms, a_random_join_sends_its_keys_in_order_with_no_room_name_and_the_options_as_json_text) {
-    std::optional<RoomInfo> joined;
-    server_->JoinGame(OnlineTable(), GameJoinMode::RandomJoin, [&](const RoomInfo& r) { joined = r; }, {}, true);
-    ASSERT_TRUE(RunUntil([&] { return joined.has_value(); }));
+    server_->JoinGame(OnlineTable(), GameJoinMode::RandomJoin, {}, {}, true);
+    ASSERT_TRUE(RunUntil([&] { return !backEnd_->CallsOf("JoinRoom").empty(); }));
 
     auto request = LastRequest("JoinRoom");
     EXPECT_EQ(Keys(request), (std::vector<std::string>{"lobby", "roomName", "Plugin", "IsPublicRoom", "roomOptions", "Method"}));
@@ -75,9 +75,6 @@ TEST_F(Rooms, a_random_join_sends_its_keys_in_order_with_no_room_name_and_the_op
     auto hud = json::Parse((*options)["PlayerProperties"]["HudData"].get<std::string>());
     ASSERT_TRUE(hud.ok());
     EXPECT_EQ((*hud)["GWon"], "7");
-
-    EXPECT_EQ(server_->ActiveRoom()->RoomId, joined->RoomId);
-    EXPECT_EQ(server_->ActiveRoom()->LobbyId, joined->LobbyId);
 }
 
 TEST_F(Rooms, every_room_request_carries_its_keys_in_order) {
@@ -116,41 +113,6 @@ TEST_F(Rooms, every_room_request_carries_its_keys_in_order) {
     EXPECT_TRUE((*options)["PlayerProperties"].is_object());
 }
 
-TEST_F(Rooms, a_failed_join_clears_the_previous_room_ids_before_its_callback_runs) {
-    bool joined = false;
-    server_->JoinGame(OnlineTable(), GameJoinMode::RandomJoin, [&](const RoomInfo&) { joined = true; }, {}, true);
-    ASSERT_TRUE(RunUntil([&] { return joined; }));
-    auto previous = server_->ActiveRoom();
-    ASSERT_FALSE(previous->RoomId.empty());
-
-    backEnd_->SetJoinFailure("Room is full!");
-    std::optional<RoomInfo> failed;
-    std::string idsSeenInCallback = "unset";
-    server_->JoinGame(OnlineTable(), GameJoinMode::RandomJoin, {}, [&](const RoomInfo& r) {
-        failed = r;
-        idsSeenInCallback = server_->ActiveRoom()->LobbyId + server_->ActiveRoom()->RoomId;
-    }, true);
-    ASSERT_TRUE(RunUntil([&] { return failed.has_value(); }));
-    EXPECT_EQ(failed->Msg, "Room is full!");
-    EXPECT_EQ(idsSeenInCallback, "");
-    EXPECT_TRUE(previous->RoomId.empty());  // the same record the event channel holds
-}
-
-TEST_F(Rooms, leaving_and_switching_clear_the_active_room_ids) {
-    for (bool leave : {true, false}) {
-        bool joined = false;
-        server_->JoinGame(OnlineTable(), GameJoinMode::RandomJoin, [&](const RoomInfo&) { joined = true; }, {}, true);
-        ASSERT_TRUE(RunUntil([&] { return joined; }));
-        bool answered = false;
-        auto done = [&](const RoomInfo&) { answered = true; };
-        if (leave) server_->LeaveRoom(done);
-        else server_->SwitchRoom(server_->ActiveRoom()->LobbyId, server_->ActiveRoom()->RoomId, done);
-        ASSERT_TRUE(RunUntil([&] { return answered; }));
-        EXPECT_TRUE(server_->ActiveRoom()->RoomId.empty()) << (leave ? "leave" : "switch");
-        EXPECT_TRUE(server_->ActiveRoom()->LobbyId.empty());
-    }
-}
-
 TEST_F(Rooms, join_mode_join_sends_nothing_and_calls_nothing) {
     bool called = false;
     server_->JoinGame(OnlineTable(), GameJoinMode::Join, [&](const RoomInfo&) { called = true; },
@@ -160,23 +122,9 @@ TEST_F(Rooms, join_mode_join_sends_nothing_and_calls_nothing) {
     EXPECT_TRUE(backEnd_->CallsOf("JoinRoom").empty());
 }
 
-TEST_F(Rooms, a_second_room_operation_before_the_reply_takes_over_the_callback) {
-    int first = 0, second = 0;
-    server_->JoinGame(OnlineTable(), GameJoinMode::RandomJoin, [&](const RoomInfo&) { first++; }, {}, true);
-    server_->JoinGame("L9", "R9", "PRIVATE", "654321", "LudoPlugin", [&](const RoomInfo&) { second++; }, {});
-    ASSERT_TRUE(RunUntil([&] { return second == 2; }));
-    EXPECT_EQ(first, 0);
-}
-
-TEST_F(Rooms, connect_user_sends_the_actor_and_reports_the_servers_answer) {
-    for (bool refuse : {false, true}) {
-        backEnd_->SetRefuseConnectUser(refuse);
-        int confirmed = 0, refused = 0;
-        server_->ConnectUser("42", [&] { confirmed++; }, [&] { refused++; });
-        ASSERT_TRUE(RunUntil([&] { return confirmed + refused == 1; }));
-        EXPECT_EQ(confirmed, refuse ? 0 : 1);
-        EXPECT_EQ(refused, refuse ? 1 : 0);
-    }
+TEST_F(Rooms, connect_user_sends_the_actor_of_the_user_and_this_device) {
+    server_->ConnectUser("42", {}, {});
+    ASSERT_TRUE(RunUntil([&] { return !backEnd_->CallsOf("ConnectUser").empty(); }));
     auto actor = json::FromJsonText<Actor>(backEnd_->CallsOf("ConnectUser").back().plain);
     ASSERT_TRUE(actor.ok());
     EXPECT_EQ(actor->UserId, "42");

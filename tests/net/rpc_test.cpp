@@ -143,8 +143,14 @@ TEST_F(Rpc, every_reply_of_the_catalogue_reaches_its_caller_by_name_whatever_its
         bool seen = false;
         row->ask(*rpc_, seen);
         auto reply = RpcReply(Upper(entry.Name), true, *json::Parse(row->data), "ok");
+        const size_t connects = backEnd_->CallsOf("ConnectUser").size();
         PushReply(reply);
         auto done = row->sideEffect ? row->sideEffect : std::function<bool()>([&] { return seen; });
+        // A sign-in's callback waits for the server to confirm the user: confirm it, as the
+        // real server does after a sign-in (real_server_test.cpp).
+        auto connectSent = [&] { return backEnd_->CallsOf("ConnectUser").size() > connects; };
+        RunUntil([&] { return done() || connectSent(); }, 5);
+        if (connectSent()) ASSERT_TRUE(backEnd_->PushRecord("OnConnectUser", LobbyInfo{}));
         EXPECT_TRUE(RunUntil(done, 5)) << entry.Name;
     }
 }
@@ -258,7 +264,9 @@ TEST_F(Rpc, requests_carry_their_data_with_the_stored_user_filled_in) {
     EXPECT_EQ(LastRequestData("loginuser")["DeviceId"], ApplicationManager::GetDeviceId());
 }
 
-TEST_F(Rpc, a_sign_up_and_a_sign_in_with_the_real_service_store_the_profile_connect_the_user_and_ask_for_a_running_game) {
+// What the client sends after a sign-up; the confirmation, the callbacks and the running game
+// after a sign-in are tested against the real server (real_server_test.cpp).
+TEST_F(Rpc, a_sign_up_with_the_real_service_stores_the_profile_connects_the_user_and_reports_the_device) {
     const std::string mobile = "9876543210";
     std::optional<OtpResModel> otp;
     rpc_->GetOtp({mobile, "Asha", "123456", "WELCOME", std::string("Reg")}, [&](const OtpResModel& o) { otp = o; });
@@ -271,31 +279,22 @@ TEST_F(Rpc, a_sign_up_and_a_sign_in_with_the_real_service_store_the_profile_conn
     registration.Otp = backEnd_->Otp().Code(mobile);
     registration.DeviceId = ApplicationManager::GetDeviceId();
     registration.ReferralCode = "WELCOME";
-    std::optional<UserProfileModel> registered;
-    rpc_->RegisterUser(registration, [&](const UserProfileModel& p) { registered = p; });
-    ASSERT_TRUE(RunUntil([&] { return registered.has_value(); })) << (toasts_.empty() ? "" : toasts_.back());
+    bool registered = false;
+    rpc_->RegisterUser(registration, [&](const UserProfileModel&) { registered = true; });
+    ASSERT_TRUE(RunUntil([&] { return !backEnd_->CallsOf("ConnectUser").empty(); })) << (toasts_.empty() ? "" : toasts_.back());
     auto stored = PreferenceManager::GetUserProfile();
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->UserId, registered->UserId);
+    EXPECT_FALSE(stored->UserId.empty());
     EXPECT_EQ(stored->userType, UserType::Registered);
-    EXPECT_FALSE(backEnd_->CallsOf("ConnectUser").empty());
+    auto actor = json::FromJsonText<Actor>(backEnd_->CallsOf("ConnectUser").back().plain);
+    ASSERT_TRUE(actor.ok());
+    EXPECT_EQ(actor->UserId, stored->UserId);
     ASSERT_TRUE(RunUntil([&] { return !backEnd_->HttpForms("/api/update-device-info").empty(); }));
     auto form = backEnd_->HttpForms("/api/update-device-info").back();
     ASSERT_FALSE(form.empty());
-    EXPECT_EQ(form[0], (std::pair<std::string, std::string>{"UserId", registered->UserId}));
-
-    // A sign-in with a one-time code; after the user is confirmed the running game is asked for.
-    std::optional<OtpResModel> loginOtp;
-    rpc_->GetOtp({mobile, "", "", "", std::string("Login")}, [&](const OtpResModel& o) { loginOtp = o; });
-    ASSERT_TRUE(RunUntil([&] { return loginOtp.has_value(); })) << (toasts_.empty() ? "" : toasts_.back());
-    std::optional<UserProfileModel> signedIn;
-    rpc_->LoginUser({mobile, "", backEnd_->Otp().Code(mobile), "", ""}, [&](const UserProfileModel& p) { signedIn = p; }, {});
-    ASSERT_TRUE(RunUntil([&] { return signedIn.has_value(); })) << (toasts_.empty() ? "" : toasts_.back());
-    ASSERT_TRUE(RunUntil([&] {
-        auto names = backEnd_->RpcNames();
-        return std::find(names.begin(), names.end(), "currentgame") != names.end();
-    }));
-    EXPECT_EQ(signedIn->UserId, registered->UserId);
+    EXPECT_EQ(form[0], (std::pair<std::string, std::string>{"UserId", stored->UserId}));
+    RunFor(0.2);
+    EXPECT_FALSE(registered);  // the screen goes on only once the server has confirmed the user
 }
 
 }  // namespace
