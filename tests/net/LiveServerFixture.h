@@ -18,7 +18,7 @@ enum class LiveMode { Binary, InProcess };
 
 class LiveServer : public NetFixture {
 protected:
-    explicit LiveServer(LiveMode mode) : mode_(mode) {}
+    explicit LiveServer(LiveMode mode) : mode_(mode) { withTestBackEnd_ = false; }
 
     void SetUp() override {
         NetFixture::SetUp();

@@ -1,8 +1,8 @@
 #pragma once
 // The client's long-lived objects (app manager, server manager, RPC controller) on a real
-// engine loop, against a TestBackEnd on loopback. The virtual clock follows the wall clock while
-// RunUntil waits for network replies, so the 1 s / 5 s timers fire as they would in the app;
-// every wait has a watchdog.
+// engine loop, against a TestBackEnd on loopback (LiveServerFixture.h: the real server instead).
+// The virtual clock follows the wall clock while RunUntil waits for network replies, so the
+// 1 s / 5 s timers fire as they would in the app; every wait has a watchdog.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +35,6 @@ protected:
         Device::Reset();
         Device::SetPersistentDataPath(temp_ / "client");
         PreferenceManager::Open(temp_ / "client");
-        backEnd_ = std::make_unique<TestBackEnd>(temp_ / "server");
         previousLog_ = SetLogSink([](std::string_view) {});
         rt_ = std::make_unique<Runtime>();
         for (const char* screen : {"_Splash", "_Login", "_Lobby", "_Game"})
@@ -48,6 +47,8 @@ protected:
             dataLoaderAtToast_.push_back(dialogs_->DataLoaderDialog()->IsShown());
             dialogs_->ShowToast(message, autoHide);
         };
+        if (!withTestBackEnd_) return;  // the test's own server sets the addresses
+        backEnd_ = std::make_unique<TestBackEnd>(temp_ / "server");
         settings_.ServerAddress = "127.0.0.1:" + std::to_string(backEnd_->Port());
         settings_.ControlPanelAddress = "http://127.0.0.1:" + std::to_string(backEnd_->Port());
     }
@@ -108,6 +109,7 @@ protected:
         return loader->IsShown() && loader->TxtLoading()->Content() == message;
     }
 
+    bool withTestBackEnd_ = true;  // false: a fixture starts the real server instead
     TempFolder temp_;
     ApplicationDialogManager* dialogs_ = nullptr;
     std::vector<bool> dataLoaderAtToast_;

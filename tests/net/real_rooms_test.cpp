@@ -114,6 +114,19 @@ TEST_F(RealRooms, connect_user_reports_the_servers_answer_for_the_signed_in_user
     }
 }
 
+// A connection on which nobody signed in.
+class FreshConnection : public LiveServer {
+protected:
+    FreshConnection() : LiveServer(LiveMode::Binary) {}
+};
+
+TEST_F(FreshConnection, connecting_a_user_without_a_sign_in_on_this_connection_is_refused) {
+    int confirmed = 0, refused = 0;
+    server_->ConnectUser("1", [&] { confirmed++; }, [&] { refused++; });
+    ASSERT_TRUE(RunUntil([&] { return confirmed + refused > 0; }));
+    EXPECT_EQ(refused, 1);
+}
+
 TEST_F(RealRooms, a_rejoin_shows_its_loader_and_takes_the_seat_back) {
     auto made = CreateAndJoin();
     ASSERT_TRUE(made.has_value());

@@ -1,6 +1,6 @@
 // The client against the whole back end as `ludo-server` runs it (ServerApp in this process: RPC
 // service, room service, HTTP API) on loopback: a sign-up and a sign-in confirmed by the server,
-// a match's join (random, then create), the start-up check, and a connect-user without a sign-in.
+// a match's join (random, then create), the start-up check, the contact data and the stakes.
 #include <random>
 
 #include "tests/net/LiveServerFixture.h"
@@ -75,13 +75,6 @@ TEST_F(RealServer, a_sign_up_and_a_sign_in_run_their_callbacks_once_the_server_c
         return table && table->RoomId == "room-7";
     })) << LastToast();
     EXPECT_EQ(PreferenceManager::GetTableInfo()->LobbyId, "lobby-7");
-}
-
-TEST_F(RealServer, connecting_a_user_without_a_sign_in_on_this_connection_is_refused) {
-    int confirmed = 0, refused = 0;
-    server_->ConnectUser("1", [&] { confirmed++; }, [&] { refused++; });
-    ASSERT_TRUE(RunUntil([&] { return confirmed + refused > 0; }));
-    EXPECT_EQ(refused, 1);
 }
 
 TEST_F(RealServer, the_start_up_check_of_the_http_api_gives_the_start_up_record) {
