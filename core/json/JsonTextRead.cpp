@@ -50,8 +50,8 @@ constexpr std::size_t kCheckedWhileFilling = 32;
         if (!(step)) return false; \
     } while (0)
 
-bool JsonCursor::BeginObject() {
-    if (Peek() != '{') return Syntax("expected an object");
+bool JsonCursor::Enter(char bracket, std::string_view expected) {
+    if (Peek() != bracket) return Syntax(expected);
     if (++depth_ > json::kMaxDepth) {
         syntaxFailed_ = true;
         error_ = "JSON nests too deeply";
@@ -61,16 +61,9 @@ bool JsonCursor::BeginObject() {
     return true;
 }
 
-bool JsonCursor::BeginArray() {
-    if (Peek() != '[') return Syntax("expected a list");
-    if (++depth_ > json::kMaxDepth) {
-        syntaxFailed_ = true;
-        error_ = "JSON nests too deeply";
-        return false;
-    }
-    ++p_;
-    return true;
-}
+bool JsonCursor::BeginObject() { return Enter('{', "expected an object"); }
+
+bool JsonCursor::BeginArray() { return Enter('[', "expected a list"); }
 
 bool JsonCursor::Close(char bracket, bool& more) {
     const char c = Peek();

@@ -68,6 +68,8 @@ private:
     bool ParseNumber(json::Json& out);
     bool ParseLiteral(std::string_view word, json::Json value, json::Json& out);
     bool SkipLiteral(std::string_view word);
+    // Consumes the opening `bracket` one level deeper (refused past kMaxDepth).
+    bool Enter(char bracket, std::string_view expected);
     // After an opening bracket: an element follows, or `bracket` closes an empty one at once.
     bool Open(char bracket, bool& more);
     bool Close(char bracket, bool& more);
