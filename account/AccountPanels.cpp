@@ -1,6 +1,8 @@
 #include "account/AccountPanels.h"
 
+#include "account/OtpResendCountdown.h"
 #include "account/ScreenWidgets.h"
+#include "app/DialogHelpers.h"
 #include "app/ApplicationManager.h"
 #include "app/DialogBuilder.h"
 #include "platform/screens/ScreenManager.h"
@@ -57,6 +59,18 @@ void LoadScreen(std::string_view name) {
     auto* screens = ScreenManager::CurrentOrNull();
     if (!screens) return;
     if (auto loaded = screens->LoadScreen(name); !loaded) LogLine("account: " + loaded.error());
+}
+
+OtpPanelBody AddOtpPanelBody(ui::Node* panel) {
+    OtpPanelBody b{};
+    dui::AddText(panel, "TxtOtpInfo", "Enter the 4-digit OTP sent to your mobile number", 40, {800, 120}, {0, 240});
+    b.inputFieldOtp = sui::AddInputField(panel, "InputFieldOtp", "OTP", ui::ContentType::PhoneDigits, 4,
+                                         {560, 124}, {0, 90});
+    b.txtErrorMsg = dui::AddText(panel, "TxtErrorMsg", "", 38, {800, 70}, {0, -30});
+    b.btnResendOtp = sui::AddLinkButton(panel, "BtnResendOtp", OtpResendCountdown::kResendLabel, 40, {420, 80},
+                                        {0, -120});
+    b.btnResendOtp->GetNode()->AddBehaviour<ButtonPopController>();
+    return b;
 }
 
 }  // namespace ludo::account_ui

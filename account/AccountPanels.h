@@ -21,6 +21,14 @@ struct PanelFrame {
 PanelFrame AddPanelFrame(ui::Node* parent, std::string name, std::string title, ui::Vec2 panelSize,
                          ui::Vec2 panelPosition);
 
+// The body both OTP panels share: the hint, the OTP field, the message line and the resend link.
+struct OtpPanelBody {
+    ui::InputField* inputFieldOtp;
+    ui::Text* txtErrorMsg;
+    ui::Button* btnResendOtp;
+};
+OtpPanelBody AddOtpPanelBody(ui::Node* panel);
+
 // Makes a button clickable or not; a button that is not shows dimmed.
 void SetClickable(ui::Button* button, bool clickable);
 

@@ -18,13 +18,10 @@ OtpVerificationDialogController* OtpVerificationDialogController::Build(ui::Node
     Parts p{};
     p.mainPanel = f.panel;
     p.btnBack = f.btnBack;
-    dui::AddText(f.panel, "TxtOtpInfo", "Enter the 4-digit OTP sent to your mobile number", 40, {800, 120}, {0, 240});
-    p.inputFieldOtp = sui::AddInputField(f.panel, "InputFieldOtp", "OTP", ui::ContentType::PhoneDigits, 4,
-                                         {560, 124}, {0, 90});
-    p.txtErrorMsg = dui::AddText(f.panel, "TxtErrorMsg", "", 38, {800, 70}, {0, -30});
-    p.btnResendOtp = sui::AddLinkButton(f.panel, "BtnResendOtp", OtpResendCountdown::kResendLabel, 40, {420, 80},
-                                        {0, -120});
-    p.btnResendOtp->GetNode()->AddBehaviour<ButtonPopController>();
+    OtpPanelBody body = AddOtpPanelBody(f.panel);
+    p.inputFieldOtp = body.inputFieldOtp;
+    p.txtErrorMsg = body.txtErrorMsg;
+    p.btnResendOtp = body.btnResendOtp;
     p.btnSignup = dui::AddButton(f.panel, "BtnSignup", dui::kButtonPrimary, "SIGN UP", {640, 136}, {0, -270});
     return f.root->AddBehaviour<OtpVerificationDialogController>(p);
 }
