@@ -31,27 +31,12 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Tree.h"
 #include "server/ServerApp.h"
+#include "tests/fixtures/RecordingOtpSender.h"
 #include "tests/app/TempFolder.h"
 
 namespace ludo::testing {
 
-// Keeps the last code sent to each number, for a test to type in.
-class OtpInbox final : public server::OtpSender {
-public:
-    Result<void> Send(std::string_view mobNo, std::string_view code, server::OtpPurpose) override {
-        std::lock_guard lock(mutex_);
-        codes_[std::string(mobNo)] = std::string(code);
-        return {};
-    }
-    std::string Code(const std::string& mobNo) {
-        std::lock_guard lock(mutex_);
-        return codes_[mobNo];
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, std::string> codes_;
-};
+using OtpInbox = RecordingOtpSender;
 
 class AccountFixture : public ::testing::Test {
 protected:

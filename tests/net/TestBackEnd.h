@@ -28,26 +28,10 @@
 #include "server/rpc/OtpSender.h"
 #include "server/rpc/RpcService.h"
 #include "server/storage/Storage.h"
+#include "tests/fixtures/RecordingOtpSender.h"
 
 namespace ludo::testing {
 
-// Keeps the last code sent to each number, for a test to type in.
-class RecordingOtpSender final : public server::OtpSender {
-public:
-    Result<void> Send(std::string_view mobNo, std::string_view code, server::OtpPurpose) override {
-        std::lock_guard lock(mutex_);
-        codes_[std::string(mobNo)] = std::string(code);
-        return {};
-    }
-    std::string Code(const std::string& mobNo) {
-        std::lock_guard lock(mutex_);
-        return codes_[mobNo];
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, std::string> codes_;
-};
 
 // One hub call the client made, its argument decrypted ("" when it did not decrypt).
 struct ReceivedCall {
