@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the self-update tests: a temporary folder, the development signing key, sample
+// Shared pieces of the self-update tests: the development signing key, sample
 // package bytes, and UpdateFixture: the app shell on a virtual clock (screen "_Splash", audio on
 // a recording output, the dialog manager, the update dialog) with the data folder in a temporary
 // folder, the desktop installer with the development key, and the back end's WebServer on a free
@@ -29,39 +29,9 @@
 #include "platform/screens/Runtime.h"
 #include "platform/time/Log.h"
 #include "server/hub/WebServer.h"
+#include "tests/fixtures/TempFolder.h"
 
 namespace ludo::testing {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("ludo-update-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-    static std::string Read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    static void Write(const std::filesystem::path& file, const std::string& bytes) {
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // scripts/dev-keys/package-signing-dev.pem
 inline const std::string& DevelopmentPrivateKey() {
