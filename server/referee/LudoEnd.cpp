@@ -45,7 +45,7 @@ void LudoPlugin::PutOut(RoomContext& room, Seat& seat, bool tellSelf) {
     FlushLog();
     const PlayerInfoModel out{seat.UserId, seat.Pos};
     if (tellSelf) ToAll(room, LEventCode::STANDUP_RESPONSE, out);
-    else ToOthers(room, seat.UserId, LEventCode::STANDUP_RESPONSE, json::ToJsonTree(out));
+    else ToOthers(room, seat.UserId, LEventCode::STANDUP_RESPONSE, out);
     if (EndIfDecided(room)) return;
     if (seat.Pos == turnPos_) {
         CancelClock(room);
