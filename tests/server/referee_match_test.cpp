@@ -238,6 +238,39 @@ TEST_F(RefereeMatch, a_four_player_match_ends_with_four_ranks_and_one_prize) {
     ExpectHandReplays(*server_, *bots[2], 4);
 }
 
+TEST_F(RefereeMatch, each_mode_plays_with_its_tokens_to_a_winner) {
+    struct Case {
+        const char* lobby;
+        size_t tokens;
+    };
+    const Case cases[] = {{"ONLINE_CLASSIC_2_0", 4}, {"ONLINE_QUICK_2_0", 1}, {"ONLINE_TWOGOTI_2_0", 2}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lobby);
+        auto bots = SignUpBots(*server_, "98000012" + std::to_string(n++) + "0", 2);
+        ASSERT_EQ(bots.size(), 2u);
+        for (auto& bot : bots) {
+            ASSERT_TRUE(bot->JoinPublic(c.lobby, 2).ok());
+            bot->Init();
+        }
+        auto results = PlayAll(bots);
+        ASSERT_EQ(results[0].size(), 2u);
+        EXPECT_EQ(results[0][0].Rank, 1);
+        EXPECT_EQ(results[0][0].WinAmt, 0) << "a free table";
+        for (auto& bot : bots) EXPECT_EQ(bot->Mismatches(), 0);
+        for (const auto& e : bots[0]->Events())
+            if (e.Method == EventMethod(LEventCode::SET_PLAYER_DATA))
+                for (const auto& player : e.Data) EXPECT_EQ(player["PawnData"].size(), c.tokens);
+        auto hand = RevealedHand(*server_, bots[0]->HandId());
+        ASSERT_TRUE(hand.has_value());
+        // The winner brought every token home: its last move ends in the win box.
+        const std::string winner = results[0][0].UserId;
+        int home = 0;
+        for (const auto& m : hand->Moves) home += m.UserId == winner && m.To == 56;
+        EXPECT_EQ(home, static_cast<int>(c.tokens));
+    }
+}
+
 TEST_F(RefereeMatch, a_private_table_is_created_joined_by_code_readied_and_played) {
     auto bots = SignUpBots(*server_, "9800000030", 2);
     ASSERT_EQ(bots.size(), 2u);
