@@ -286,6 +286,15 @@ void RegisterHttpApi(WebServer& server, HttpApiEnv options) {
         Offload(env, std::move(r), std::move(reply), ServeHand);
     });
     RegisterHttpPages(server, env);
+    // Routes that read a body say how much; every other route takes none. A picture may come as
+    // Base64 in a URL-encoded field (4/3, then up to 3 bytes a character): room for 4 times its
+    // size, so a picture just over its limit still gets the readable refusal.
+    constexpr size_t kFormSlack = 64 * 1024;  // field names, texts and multipart headers
+    auto encoded = [](size_t pictureBytes) { return 4 * pictureBytes + kFormSlack; };
+    server.SetBodyLimit("POST", "/api/authorize", kFormSlack);
+    server.SetBodyLimit("POST", "/api/update-device-info", kFormSlack);
+    server.SetBodyLimit("POST", "/api/UploadProfilePic", encoded(env->maxProfilePictureBytes));
+    server.SetBodyLimit("POST", "/api/Kyc", 3 * encoded(env->maxKycPictureBytes));
 }
 
 }  // namespace ludo::server

@@ -114,8 +114,9 @@ struct ProfileChange {
     std::optional<std::string> PPic;
     std::optional<std::string> MobNo;
     std::optional<std::string> ReferredBy;
-    std::string ReferrerUserId;  // with ReferredBy: owner of the code, who earns the points
+    std::string ReferrerUserId;  // owner of the code (ReferredBy, or the stored one), who earns the points
     double ReferralPoints = 1;
+    Paise WelcomeBonus = 0;      // a bonus held back until now (a sign-up whose number is now verified)
     std::optional<bool> IsProfileLock;
     UnixSeconds Now = 0;
 };
