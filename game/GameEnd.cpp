@@ -28,13 +28,17 @@ void LGameController::EndLocalMatch() {
     if (matchOver_) return;
     matchOver_ = true;
     std::vector<LWinningDataModel> list;
+    // Players still on the board take the ranks after the last one given, in seat order. With
+    // every seat still taken the last one left is ranked MaxPlayer; a removed player's seat is
+    // empty and takes no rank, so the ranks stay 1, 2, ... with none missing.
+    int nextRank = GameWinRank;
     for (LPlayerController* seat : GetPlayers()) {
         LWinningDataModel line;
         line.UserId = seat->UserId;
         line.Name = seat->Name;
         line.PicUrl = seat->profilePicUrl;
         line.Pos = seat->Position;
-        line.Rank = seat->rank != 0 ? seat->rank : tableInfo.MaxPlayer;
+        line.Rank = seat->rank != 0 ? seat->rank : ++nextRank;
         line.WinAmt = 0;
         list.push_back(std::move(line));
     }
@@ -90,8 +94,15 @@ void LGameController::EmptySeat(LPlayerController* seat) {
         pawn->Reset();
         pawn->GetNode()->SetActive(false);
     }
+    if (!IsLocalGame() || matchOver_) return;
+    // A local match with one player left is over at once; it must not wait for the next roll.
+    if (ActivePlayerCount() <= 1) {
+        CancelInvoke(kNextTurnCall);
+        EndLocalMatch();
+        return;
+    }
     // A local match must not wait on a seat that is gone: its turn passes at once.
-    if (IsLocalGame() && HasCurrentTurn && CurrentTurn.UserId == userId && !matchOver_) {
+    if (HasCurrentTurn && CurrentTurn.UserId == userId) {
         CancelInvoke(kNextTurnCall);
         ResetTurnProperties();
         GetPlayerTurn();
