@@ -61,11 +61,9 @@ void LGameController::LeavePlayerResponse() {
 }
 
 void LGameController::GameRules() {
-    if (!shell->GetInternetStatus()) {
-        shell->ShowToast("Please check internet connection!");
-        return;
-    }
-    shell->OpenBrowser(shell->GetGameRuleUrl(), "Game Rules");
+    // The rules ship with the app, so a match without a network shows them too (the server's
+    // text replaces them when it is connected); there is no in-app browser page to depend on.
+    shell->ShowGameRules();
 }
 
 void LGameController::EmptySeat(LPlayerController* seat) {
