@@ -94,6 +94,11 @@ void ScriptRunner::Say(std::string_view text) const {
 
 bool ScriptRunner::Tick() {
     if (finished_) return true;
+    // The app is quitting (a signal, the window closed): the rest of the script does not run.
+    if (runtime_.screens.QuitRequested()) {
+        finished_ = true;
+        return true;
+    }
     toasts_->Observe();
     // Commands that finish at once run back to back; the guard only stops a script of thousands.
     for (int guard = 0; guard < 100000; ++guard) {
