@@ -25,6 +25,7 @@
 #include "server/http/HttpApi.h"
 #include "server/hub/WebServer.h"
 #include "server/rooms/RoomService.h"
+#include "server/rpc/KycUploadTokens.h"
 #include "server/rpc/OtpSender.h"
 #include "server/rpc/RpcService.h"
 #include "server/storage/SqliteStorage.h"
@@ -113,6 +114,7 @@ struct ServerApp::Impl {
     std::optional<Cipher> cipher;
     std::unique_ptr<Storage> storage;
     std::unique_ptr<OtpSender> otp;
+    KycUploadTokens kycTokens;
     std::unique_ptr<RpcService> rpc;
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<WebServer> web;
@@ -308,6 +310,7 @@ Result<uint16_t> ServerApp::Start() {
     RpcServiceOptions rpcOptions;
     rpcOptions.log = [&s](std::string_view line) { s.Log("rpc: " + std::string(line)); };
     rpcOptions.presence = s.rooms.get();
+    rpcOptions.kycTokens = &s.kycTokens;
     s.rpc = std::make_unique<RpcService>(*s.storage, s.config, *s.otp, std::move(rpcOptions));
 
     ServerOptions web;
@@ -326,6 +329,7 @@ Result<uint16_t> ServerApp::Start() {
     http.dataDir = dataDir;
     http.post = [&s](std::function<void()> work) { asio::post(*s.pool, std::move(work)); };
     http.isSignedInOnline = [this](std::string_view userId) { return IsSignedInOnline(userId); };
+    http.kycTokens = &s.kycTokens;
     http.log = [&s](std::string_view line) { s.Log(line); };
     RegisterHttpApi(*s.web, std::move(http));
 

@@ -126,6 +126,7 @@ void ApplyArguments(ServerConfig& c, const ServerArguments& a) {
     if (a.PublicUrl) c.PublicUrl = *a.PublicUrl;
     if (a.AesKey) c.AesKey = *a.AesKey;
     if (a.DevMode) c.DevMode = true;
+    if (c.DevMode) c.Payments.SimulatedPage = true;
 }
 
 Result<ServerConfig> Finish(ServerConfig c, const ServerArguments& arguments) {
