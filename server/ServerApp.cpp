@@ -33,6 +33,7 @@
 #include "server/referee/LudoPlugin.h"
 #include "server/hub/WebServer.h"
 #include "server/rooms/RoomService.h"
+#include "server/rpc/KycUploadTokens.h"
 #include "server/rpc/OtpSender.h"
 #include "server/rpc/RpcService.h"
 #include "server/storage/SqliteStorage.h"
@@ -223,6 +224,7 @@ struct ServerApp::Impl {
     std::unique_ptr<DataFolderLock> dataLock;  // held from before the database opens until after it closes
     std::unique_ptr<Storage> storage;
     std::unique_ptr<OtpSender> otp;
+    KycUploadTokens kycTokens;
     std::unique_ptr<RpcService> rpc;
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<WebServer> web;
@@ -473,6 +475,7 @@ Result<uint16_t> ServerApp::Start() {
     RpcServiceOptions rpcOptions;
     rpcOptions.log = [&s](std::string_view line) { s.Log("rpc: " + std::string(line)); };
     rpcOptions.presence = s.rooms.get();
+    rpcOptions.kycTokens = &s.kycTokens;
     s.rpc = std::make_unique<RpcService>(*s.storage, s.config, *s.otp, std::move(rpcOptions));
 
     ServerOptions web;
@@ -495,6 +498,7 @@ Result<uint16_t> ServerApp::Start() {
     http.dataDir = dataDir;
     http.post = [&s](std::function<void()> work) { asio::post(*s.pool, std::move(work)); };
     http.isSignedInOnline = [this](std::string_view userId) { return IsSignedInOnline(userId); };
+    http.kycTokens = &s.kycTokens;
     http.log = [&s](std::string_view line) { s.Log(line); };
     RegisterHttpApi(*s.web, std::move(http));
 

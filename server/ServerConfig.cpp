@@ -153,6 +153,7 @@ void ApplyArguments(ServerConfig& c, const ServerArguments& a) {
     if (a.TlsKeyFile) c.TlsKeyFile = *a.TlsKeyFile;
     if (a.DevMode) c.DevMode = true;
     if (a.RefereePauseScale) c.Referee.PauseScale = *a.RefereePauseScale;
+    if (c.DevMode) c.Payments.SimulatedPage = true;
 }
 
 Result<ServerConfig> Finish(ServerConfig c, const ServerArguments& arguments) {

@@ -59,6 +59,16 @@ struct WithdrawalConfig {
 LUDO_RECORD(WithdrawalConfig, MinWithdraw, MaxWithdraw, WithdrawChargeBank, IsBankFixed, WithdrawChargeUpi,
             IsUpiFixed, WithdrawChargePaytm, IsPaytmFixed, RequireOtp)
 
+// How coin plans are paid. The simulated page stands in for a provider in development: it
+// credits a plan for a button press, so it must never run where real money is at stake.
+// A production provider calls POST /api/payment/callback with fields signed by CallbackSecret
+// (see README: "Payments"); with an empty secret that route refuses everything.
+struct PaymentConfig {
+    bool SimulatedPage = false;  // also on with --dev
+    std::string CallbackSecret;  // HMAC-SHA256 key shared with the provider; never logged
+};
+LUDO_RECORD(PaymentConfig, SimulatedPage, CallbackSecret)
+
 struct OtpConfig {
     int TtlSeconds = 300;  // a code expires this long after it was sent
     int MaxAttempts = 5;   // wrong tries before the code is void
@@ -144,6 +154,7 @@ struct ServerConfig {
     double WelcomeBonus = 10;    // bonus coins of a new account
     double ReferralPoints = 1;   // referral leaderboard points per new user referred
     WithdrawalConfig Withdrawal;
+    PaymentConfig Payments;
     OtpConfig Otp;
     int PinHashIterations = 100000;        // PBKDF2 rounds of a stored PIN
     int DeviceCredentialMaxFailures = 5;   // wrong automatic sign-ins before the device must use an OTP
@@ -160,7 +171,7 @@ struct ServerConfig {
 };
 LUDO_RECORD(ServerConfig, ListenAddress, Port, PublicUrl, DataDir, AesKey, DevMode, Contact, Notices, Banners, Stakes,
             ShopPlans, Gifts, GameRules, LeaderboardRules, ReferLeaderboardImg, WinLeaderboardImg, Startup,
-            ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Otp, PinHashIterations,
+            ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Payments, Otp, PinHashIterations,
             DeviceCredentialMaxFailures, LeaderboardSize, Referee, Limits, TlsCertFile, TlsKeyFile)
 
 // Command-line settings; absent ones leave the file's or the default value.

@@ -20,6 +20,7 @@
 #include "apps/ludo/TerminationSignals.h"
 #include "core/crypto/PackageSignature.h"
 #include "platform/device/Device.h"
+#include "platform/device/NativeStandIns.h"
 #include "platform/device/PackageInstaller.h"
 #include "platform/device/SignInStandIns.h"
 #include "platform/screens/Runtime.h"
@@ -52,6 +53,7 @@ int Main(int argc, char** argv) {
     if (options->headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (auto device = Device::ApplyCommandLine(argc, argv); !device) return Fail(device.error());
     if (auto accounts = ApplySignInStandInArguments(argc, argv); !accounts) return Fail(accounts.error());
+    if (auto standIns = ApplyNativeStandInArguments(argc, argv); !standIns) return Fail(standIns.error());
     auto settings = client::LoadSettings(*options, argc, argv);
     if (!settings) return Fail(settings.error());
     // Self-update packages must come from this app's publisher.
@@ -76,6 +78,9 @@ int Main(int argc, char** argv) {
     auto window = sdl::Window::Open(runtime, windowOptions);
     if (!window) return Fail(window.error(), 1);
     client::FollowWindow(**window);
+    ScreenCapture::SetCapturer([w = window->get()](const std::filesystem::path& file) { return w->Screenshot(file); });
+    // A person at a window gets pages in the system browser; headless runs only log them.
+    if (!options->headless) Device::SetUrlLauncher(client::OpenInSystemBrowser);
 
     std::shared_ptr<AudioOutput> audio;
     if (auto opened = sdl::OpenAudioOutput(assets))

@@ -36,6 +36,7 @@ namespace ludo::server {
 
 class Storage;
 class OtpSender;
+class KycUploadTokens;
 struct ServerConfig;
 
 // Live counts that only the room service knows. Without one, the counts come from the stored
@@ -55,6 +56,7 @@ struct RpcServiceOptions {
     std::function<std::int64_t()> now;              // Unix seconds; the system clock when empty
     std::function<void(std::string_view)> log;      // refusal causes and store failures; never values
     PresenceSource* presence = nullptr;             // not owned; must outlive the service
+    KycUploadTokens* kycTokens = nullptr;           // not owned; without it no KYC token is issued
 };
 
 struct RpcOutcome {
