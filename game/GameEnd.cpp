@@ -52,6 +52,10 @@ void LGameController::SetWinner(const std::vector<LWinningDataModel>& WinningDat
 }
 
 void LGameController::LeavePlayerResponse() {
+    if (IsOnlineGame()) {
+        LeaveOnlineRoom();
+        return;
+    }
     shell->CollectGarbage();
     shell->LoadScreen("_Lobby");
 }
@@ -107,12 +111,11 @@ void LGameController::RemovePlayer(const std::string& UserId) {
 
 void LGameController::OnClickPlayer(LPlayerController* player) {
     if (!player || !IsOnlineGame() || !PlayerHudDialog) return;
-    PlayerHudDialog->InitDialog(*player, [](Emoji, int) {});
+    ShowEmojiDialog(*player);
 }
 
-void LGameController::SendEmoji(const EmojiDataModel&) {}
-
 void LGameController::ShowChatMessage(const ChatModel& data) {
+    if (!shell->GetChatStatus()) return;  // chat switched off: nothing from others either
     LPlayerController* seat = GetPlayer(data.UserId);
     if (!seat) return;
     if (HomePanel* quadrant = GetHomePanel(seat->HomePosition)) quadrant->SetChatMessage(data.Message);
