@@ -102,7 +102,12 @@ void LGameController::EmptySeat(LPlayerController* seat) {
     }
 }
 
-void LGameController::StandUpPlayerResponse(const PlayerInfoModel& data) { EmptySeat(GetPlayer("", data.Pos)); }
+void LGameController::StandUpPlayerResponse(const PlayerInfoModel& data) {
+    LPlayerController* seat = GetPlayer("", data.Pos);
+    if (!seat) return;
+    if (IsOnlineGame()) FreeSearchSlot(seat->UserId);
+    EmptySeat(seat);
+}
 
 void LGameController::RemovePlayer(const std::string& UserId) {
     if (UserId.empty()) return;

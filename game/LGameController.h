@@ -216,6 +216,8 @@ public:
     void OnJoinGame(const RoomInfo& room);
     // The search slot (1-3) of an opponent: its own, else the first free one (taken for it).
     int SearchSlotFor(const std::string& UserId);
+    // A leaving player's slot searches again (it keeps the id for the player's return).
+    void FreeSearchSlot(const std::string& UserId);
     void ShowChatMessage(const std::string& chatJson);
     using LBaseGameController::SendEmoji;
     void SendEmoji(const std::string& emojiJson);

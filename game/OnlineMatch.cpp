@@ -173,6 +173,15 @@ int LGameController::SearchSlotFor(const std::string& UserId) {
     return -1;
 }
 
+void LGameController::FreeSearchSlot(const std::string& UserId) {
+    if (!shell->IsSearchingPanelShown()) return;
+    for (SearchingIndexModel& slot : searchingIndex)
+        if (slot.IsActive && SameId(slot.UserId, UserId)) {
+            slot.IsActive = false;
+            shell->OnSearchLeftPlayer(slot.Index);
+        }
+}
+
 void LGameController::OnOnlinePlayerData(LPlayerController& seat, const LPlayerData& data) {
     if (shell->IsSearchingPanelShown()) {
         const int slot = seat.IsMine ? 0 : SearchSlotFor(data.UserId);

@@ -23,6 +23,7 @@ void LGameController::SetOnlinePlayerTurn(const LTurnModel& data) {
     if (!data.SetTimer) {
         // Only the value the seat's dice will show changes (an even-odd choice, for one).
         if (seat && seat->diceController) seat->diceController->SetDiceNumber(data.DiceNumber);
+        if (HasCurrentTurn && SameId(CurrentTurn.UserId, data.UserId)) CurrentTurn.DiceNumber = data.DiceNumber;
         return;
     }
     ResetActiveTurn();
@@ -44,11 +45,11 @@ void LGameController::SetOnlinePlayerTurn(const LTurnModel& data) {
     } else {
         ResetTurnProperties();
     }
-    const int dice = data.DiceNumber;
-    seat->SetTurn(dice, data.TableActionTime, data.ActionTime, nullptr,
-                  [this, dice](const DiceRollData& roll) {
+    // The report carries the turn's value as the dice shows it (a later preset may have changed it).
+    seat->SetTurn(data.DiceNumber, data.TableActionTime, data.ActionTime, nullptr,
+                  [this](const DiceRollData& roll) {
                       OnPlayerDiceRolled(roll);
-                      if (LEventController* channel = LEventController::Instance()) channel->OnDiceRoll(dice);
+                      if (LEventController* channel = LEventController::Instance()) channel->OnDiceRoll(roll.DiceNumber);
                   },
                   true);
     // With automatic rolling the server rolls: the roll arrives as ON_DICE_ROLL_RESPONSE.
