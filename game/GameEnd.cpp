@@ -56,6 +56,10 @@ void LGameController::SetWinner(const std::vector<LWinningDataModel>& WinningDat
 }
 
 void LGameController::LeavePlayerResponse() {
+    if (IsOnlineGame()) {
+        LeaveOnlineRoom();
+        return;
+    }
     shell->CollectGarbage();
     shell->LoadScreen("_Lobby");
 }
@@ -107,7 +111,12 @@ void LGameController::EmptySeat(LPlayerController* seat) {
     }
 }
 
-void LGameController::StandUpPlayerResponse(const PlayerInfoModel& data) { EmptySeat(GetPlayer("", data.Pos)); }
+void LGameController::StandUpPlayerResponse(const PlayerInfoModel& data) {
+    LPlayerController* seat = GetPlayer("", data.Pos);
+    if (!seat) return;
+    if (IsOnlineGame()) FreeSearchSlot(seat->UserId);
+    EmptySeat(seat);
+}
 
 void LGameController::RemovePlayer(const std::string& UserId) {
     if (UserId.empty()) return;
@@ -116,12 +125,11 @@ void LGameController::RemovePlayer(const std::string& UserId) {
 
 void LGameController::OnClickPlayer(LPlayerController* player) {
     if (!player || !IsOnlineGame() || !PlayerHudDialog) return;
-    PlayerHudDialog->InitDialog(*player, [](Emoji, int) {});
+    ShowEmojiDialog(*player);
 }
 
-void LGameController::SendEmoji(const EmojiDataModel&) {}
-
 void LGameController::ShowChatMessage(const ChatModel& data) {
+    if (!shell->GetChatStatus()) return;  // chat switched off: nothing from others either
     LPlayerController* seat = GetPlayer(data.UserId);
     if (!seat) return;
     if (HomePanel* quadrant = GetHomePanel(seat->HomePosition)) quadrant->SetChatMessage(data.Message);
