@@ -22,6 +22,7 @@ public:
 
     pid_t Pid() const { return pid_; }
     uint16_t Port() const { return port_; }
+    std::filesystem::path DataDir() const { return dir_ / "data"; }
 
 private:
     pid_t pid_ = -1;

@@ -66,6 +66,7 @@ TEST_F(RpcAbuseLimits, pin_resets_are_limited_per_number_connection_and_source_b
     l.PinResetPerNumber = {2, 3600};
     l.PinResetPerConnection = {3, 3600};
     l.PinResetPerSource = {4, 3600};
+    l.PinResetOverall = {100, 60};
 
     // Per number: two resets, then the number is left alone whoever asks.
     for (int i = 0; i < 2; ++i) {
