@@ -45,13 +45,13 @@ constexpr const char* kConfig = R"({
 // A raw HTTP/1.1 exchange on its own socket: what a hostile client sends, byte for byte.
 class RawHttp {
 public:
-    explicit RawHttp(uint16_t port, int timeoutSeconds = 10) {
+    explicit RawHttp(uint16_t port, int timeoutMs = 10000) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        timeval t{timeoutSeconds, 0};
+        timeval t{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
         connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     }
@@ -163,22 +163,29 @@ TEST_F(ServerHardening, a_body_is_held_to_its_route_limit_and_form_fields_and_pa
 TEST_F(ServerHardening, unfinished_bodies_take_at_most_the_buffer_budget_and_give_it_back) {
     // Each announces 7 MB (within the picture route's limit) and sends none of it: the budget of
     // 32 MB holds four of them; the fifth is refused at once.
+    // The IO threads may take the headers in another order than they were sent: whichever two
+    // come last are refused, the four others wait for their bodies (no reply).
     std::vector<std::unique_ptr<RawHttp>> holders;
-    int refused = 0;
+    int refused = 0, waiting = 0;
     for (int i = 0; i < 6; ++i) {
-        auto raw = std::make_unique<RawHttp>(Port());
+        auto raw = std::make_unique<RawHttp>(Port(), 500);
         ASSERT_TRUE(raw->Send(Header("POST", "/api/UploadProfilePic", 7'000'000)));
         holders.push_back(std::move(raw));
     }
-    for (size_t i = 4; i < holders.size(); ++i) refused += holders[i]->Status() == 503;
+    for (auto& h : holders) {
+        const int status = h->Status();
+        refused += status == 503;
+        waiting += status == 0;
+    }
     EXPECT_EQ(refused, 2);
+    EXPECT_EQ(waiting, 4);
     FreshClientIsAnswered();
     // Closed, they give their bytes back: a request of that size is taken again (the server
     // then waits for its body rather than refusing it).
     holders.clear();
     int status = 503;
     for (int tries = 0; tries < 100 && status == 503; ++tries) {
-        RawHttp raw(Port(), 1);
+        RawHttp raw(Port(), 1000);
         raw.Send(Header("POST", "/api/UploadProfilePic", 7'000'000));
         status = raw.Status();
         if (status == 503) std::this_thread::sleep_for(std::chrono::milliseconds(20));
