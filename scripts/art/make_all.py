@@ -22,6 +22,7 @@ import board  # noqa: E402
 import brand  # noqa: E402
 import catalog  # noqa: E402
 import emoji  # noqa: E402
+import flags  # noqa: E402
 import icons  # noqa: E402
 import pieces  # noqa: E402
 import seat  # noqa: E402
@@ -98,7 +99,7 @@ def main():
     sound_dir = os.path.join(ASSETS, "sounds")
     for d in (pictures, sound_dir):
         shutil.rmtree(d, ignore_errors=True)
-    for module in (board, pieces, seat, avatars, emoji, icons, ui, brand):
+    for module in (board, pieces, seat, avatars, emoji, icons, ui, brand, flags):
         module.main(pictures)
     with tempfile.TemporaryDirectory() as tmp:
         exe = build_renderer(tmp)

@@ -1,6 +1,7 @@
 // Leaderboards by period and the win history of the profile.
 #include <chrono>
 
+#include "core/text/MobileMask.h"
 #include "server/rpc/RpcHandlers.h"
 #include "server/rpc/Validation.h"
 
@@ -57,10 +58,7 @@ std::string BoardPic(const std::string& pPic) {
 }
 
 // Every player sees every row, so a number goes out already masked the way rows show it.
-std::string MaskedMobile(const std::string& mobNo) {
-    if (mobNo.empty()) return {};
-    return mobNo.substr(0, std::min<size_t>(8, mobNo.size() > 2 ? mobNo.size() - 2 : 0)) + "**";
-}
+std::string MaskedMobile(const std::string& mobNo) { return MaskMobileNumber(mobNo); }
 
 std::vector<LeaderboardModel> Rows(const std::vector<LeaderRow>& rows) {
     std::vector<LeaderboardModel> out;
