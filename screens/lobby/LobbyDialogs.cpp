@@ -3,7 +3,6 @@
 #include "app/BrowserController.h"
 #include "app/PreferenceManager.h"
 #include "net/RpcController.h"
-#include "platform/screens/ScreenManager.h"
 #include "screens/lobby/LeaderboardDialogController.h"
 #include "screens/lobby/LobbyController.h"
 #include "screens/lobby/NoticeDialogs.h"
@@ -15,11 +14,11 @@ namespace ludo {
 
 namespace {
 
-// The dialog of that kind in the loaded screen, or null.
+// The dialog of that kind in the lobby (which may be on its way in: the lobby opens the
+// profile editor while it is being shown), or null.
 template <class T>
 T* Find() {
-    auto* screens = ScreenManager::CurrentOrNull();
-    ui::Node* root = screens ? screens->ScreenRoot() : nullptr;
+    ui::Node* root = LobbyController::Instance ? LobbyController::Instance->GetNode() : nullptr;
     return root ? root->GetBehaviourInChildren<T>(true) : nullptr;
 }
 

@@ -53,9 +53,9 @@ ProfileModificationDialogController* ProfileModificationDialogController::Build(
     p.inputFieldReferredBy = AddLabelledField(w.mainPanel, "InputFieldReferredBy", "Referred By", "Referral code",
                                               ui::ContentType::Alphanumeric, 20, 230);
     p.inputFieldCountry = AddLabelledField(w.mainPanel, "InputFieldCountry", "Country", kSelectCountry,
-                                           ui::ContentType::Standard, 40, 40, 640);
-    p.btnEditCountry = dui::AddButton(w.mainPanel, "BtnEditCountry", ingame::InGamePictures::PillPurple, "Change",
-                                      {170, 110}, {325, 40});
+                                           ui::ContentType::Standard, 40, 40, 600);
+    p.btnEditCountry = dui::AddButton(w.mainPanel, "BtnEditCountry", ingame::InGamePictures::PillPurple, "Select",
+                                      {200, 110}, {310, 40});
     dui::AddText(w.mainPanel, "TxtPictures", "Choose a picture", 34, {820, 48}, {0, -70}, sui::kSoftWhite)
         ->SetAlignment(ui::TextAnchor::MiddleLeft);
     p.contentDefaultPic = dui::AddNode(w.mainPanel, "ContentDefaultPic", {kPictureCell * kPictureColumns, kPictureCell * 2}, {0, -280});
@@ -153,7 +153,7 @@ void ProfileModificationDialogController::ApplyLockState() {
     const bool locked = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).IsProfileLock;
     parts_.inputFieldMobile->SetInteractable(!locked);
     parts_.inputFieldReferredBy->SetInteractable(!locked);
-    SetClickable(parts_.btnOff, locked);
+    parts_.btnOff->SetInteractable(locked);  // the shade: not dimmed, only deaf
     SetClickable(parts_.btnClose, locked);
 }
 
