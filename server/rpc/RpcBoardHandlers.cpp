@@ -57,8 +57,8 @@ std::string BoardPic(const std::string& pPic) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Every player sees every row, so a number goes out already masked the way rows show it.
-std::string MaskedMobile(const std::string& mobNo) { return MaskMobileNumber(mobNo); }
+// Every player sees every row, so a number goes out masked (see core/text/MobileMask.h).
+std::string MaskedMobile(const std::string& mobNo) { return HideMobileNumber(mobNo); }
 
 std::vector<LeaderboardModel> Rows(const std::vector<LeaderRow>& rows) {
     std::vector<LeaderboardModel> out;
