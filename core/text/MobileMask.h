@@ -7,7 +7,7 @@
 // MaskMobileNumber: what a row shows: the first 8 characters and "**", so the last two digits of
 // a 10-digit number are hidden. A shorter text keeps at most all but its last two characters;
 // a text already ending in "**" keeps its shown part, so masking twice changes nothing and a
-// hidden number ("98********") shows as sent. "" stays "". Pure functions.
+// hidden number of up to 10 digits ("98********") shows as sent. "" stays "". Pure functions.
 #include <string>
 #include <string_view>
 
