@@ -2,6 +2,7 @@
 
 #include "screens/signin/ScreenWidgets.h"
 #include "screens/lobby/LobbyController.h"
+#include "screens/lobby/LobbyDialogs.h"
 #include "screens/lobby/LocalSetupDialogs.h"
 
 namespace ludo {
@@ -122,6 +123,7 @@ LobbyController* BuildLobbyScreen(Node& screen) {
 
     p.playVsComputerGameSettings = PlayVsComputerGameSettingsController::Build(&root);
     p.playOfflineSettings = PlayOfflineSettingsController::Build(&root);
+    BuildLobbyDialogs(&root);
     return screen.AddBehaviour<LobbyController>(p);
 }
 
