@@ -3,6 +3,7 @@
 #include "screens/signin/ScreenWidgets.h"
 #include "screens/lobby/LobbyController.h"
 #include "screens/lobby/LocalSetupDialogs.h"
+#include "screens/wallet/WalletDialogs.h"
 
 namespace ludo {
 
@@ -39,6 +40,22 @@ ui::Image* AddLobbyBar(Node* parent, std::string name, Vec2 size, Vec2 position)
     bar->SetColor(kLobbyBar);
     bar->SetRaycastTarget(false);
     return bar;
+}
+
+// The lobby's doors to the money dialogs; each does nothing once its dialog is gone.
+void ConnectWalletDialogs(const WalletDialogs& d) {
+    LobbyHooks::OpenShop = [dialog = ui::Ref<ShopDialogController>(d.shop)] {
+        if (dialog) dialog->InitDialog();
+    };
+    LobbyHooks::OpenWithdrawAmount = [dialog = ui::Ref<WithdrawAmountDialogController>(d.withdrawAmount)] {
+        if (dialog) dialog->InitDialog();
+    };
+    LobbyHooks::OpenWithdrawHistory = [dialog = ui::Ref<WithdrawlHistoryDialogController>(d.withdrawHistory)] {
+        if (dialog) dialog->InitDialog();
+    };
+    LobbyHooks::OpenGifts = [dialog = ui::Ref<GiftListDialogController>(d.gifts)] {
+        if (dialog) dialog->InitDialog();
+    };
 }
 
 }  // namespace
@@ -105,6 +122,7 @@ LobbyController* BuildLobbyScreen(Node& screen) {
     p.btnLeaderboard = AddLobbyDockButton(dock, "BtnLeaderboard", "UI/Buttons/btn_leaderboard", "Leaders");
     p.btnWithdrawAmount = AddLobbyDockButton(dock, "BtnWithdrawAmount", "UI/Buttons/btn_withdraw", "Withdraw");
     p.btnWithdrawHistory = AddLobbyDockButton(dock, "BtnWithdrawHistory", "UI/Buttons/btn_history", "History");
+    p.btnGifts = AddLobbyDockButton(dock, "BtnGifts", "UI/Buttons/btn_shop", "Gifts");
 
     // --- offline panel ---
     Node* offline = root.AddChild(dui::FullScreen("OfflineGamePanel"));
@@ -122,6 +140,7 @@ LobbyController* BuildLobbyScreen(Node& screen) {
 
     p.playVsComputerGameSettings = PlayVsComputerGameSettingsController::Build(&root);
     p.playOfflineSettings = PlayOfflineSettingsController::Build(&root);
+    ConnectWalletDialogs(BuildWalletDialogs(&root));
     return screen.AddBehaviour<LobbyController>(p);
 }
 
