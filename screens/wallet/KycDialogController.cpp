@@ -26,8 +26,12 @@ namespace {
 // What a preview shows until its document is picked or loaded.
 constexpr const char* kPreviewPlaceholder = "UI/Dialog/panel_light";
 
+// A control that does not take presses looks dimmed, so a read-only record reads as such.
 void SetInteractable(ui::Selectable* control, bool on) {
-    if (control) control->SetInteractable(on);
+    if (!control) return;
+    control->SetInteractable(on);
+    if (auto* image = control->GetNode()->GetBehaviour<ui::Image>())
+        image->SetColor(on ? ui::Color::White() : ui::Color{0.62f, 0.6f, 0.68f, 1});
 }
 
 }  // namespace

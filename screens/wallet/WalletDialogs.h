@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/DialogBase.h"
+#include "core/wire/AccountEnums.h"
+#include "core/wire/AccountRecords.h"
 #include "core/wire/RpcWalletRecords.h"
 #include "platform/media/Picture.h"
 #include "platform/ui/Graphic.h"
@@ -146,6 +148,9 @@ public:
     void CalculateAmount();
     void WithdrawAmount();
     void ResetFields();
+    // The balance reply ("getusercoinbalanceguid"): the figures, the limits, the charge and the
+    // payout details last used.
+    void OnBalance(const UserCoinBalanceResModel& balance);
 
     WD_TYPE withdrawType = WD_TYPE::UPI;
     double withdrawableAmt = 0;
@@ -167,7 +172,6 @@ protected:
     void BindButtons() override;
 
 private:
-    void OnBalance(const UserCoinBalanceResModel& balance);
     void OnMethod(WD_TYPE type);
     void ShowAmountLines(float amount, float fee, const std::string& typed);
     void OnWithdraw();

@@ -99,7 +99,10 @@ void WithdrawlHistoryDialogController::OnRowShown(int index, ui::Node* row) {
     if (!row || index < 0 || index >= static_cast<int>(WithdrawHistoryItemList.size())) return;
     auto* item = row->GetBehaviour<ItemWithdrawHistory>();
     if (!item) return;
-    item->SetData(WithdrawHistoryItemList[static_cast<size_t>(index)]);
+    const WithdrawHistoryModel& data = WithdrawHistoryItemList[static_cast<size_t>(index)];
+    item->SetData(data);
+    // A row is named after its request while it shows it (scripts and tests tap by name).
+    row->SetName("ItemWithdrawHistory" + std::to_string(data.Id));
     // A recycled row gets its cancel handler once; it cancels whatever the row shows then.
     const ui::NodeRef ref(row);
     if (std::find(boundRows_.begin(), boundRows_.end(), ref) != boundRows_.end()) return;

@@ -5,12 +5,15 @@
 #   1. register and sign in (later starts sign in automatically);
 #   2. KYC: the gift list's claim opens the KYC form; documents picked through the image-picker
 #      stand-in; submitted, shown as pending; the operator approves it;
-#   3. a shop plan paid on the simulated payment page (the "Pay" form, posted as the page would)
-#      and the balance refreshed when the browser closes;
+#   3. (the same run) a shop plan paid on the simulated payment page (its "Pay" form posted with
+#      curl while the browser stand-in is open, then once more: no second credit) and the balance
+#      refreshed when the browser closes;
 #   4. the KYC dialog shows "approved"; a gift is claimed;
 #   5. a withdrawal by UPI with its fee lines, pending in the history; the operator rejects it and
 #      the balance is back where it was; another is approved; a third is cancelled by the player;
 #   6. `ludo-server admin audit` reports no difference.
+# A match prize is booked straight into the database with its ledger row (winnings come from
+# matches, which this script does not play). Needs sqlite3 and curl (scripts/setup).
 # Usage: money_e2e.sh LUDO LUDO_SERVER [KEEP_DIR]  (KEEP_DIR keeps screenshots and logs there)
 set -uo pipefail
 
@@ -101,7 +104,7 @@ tap LoginDialog/MainPanel/BtnLogin
 type OtpLoginVerificationDialog/MainPanel/InputFieldOtp @file:$otp_file
 tap OtpLoginVerificationDialog/MainPanel/BtnLogin
 wait-screen _Lobby 15
-wait 1
+wait 0.5
 screenshot $work/1-lobby.png
 SCRIPT
 run sign-in
@@ -111,35 +114,35 @@ user_id=$(sqlite3 "$work/server/ludo.db" "SELECT user_id FROM users WHERE mob_no
 # 2. KYC through the gift list (no approved KYC yet), the pictures from the picker stand-in.
 cat >"$work/kyc.txt" <<SCRIPT
 wait-screen _Lobby 15
-wait 1
+wait 0.5
 tap BtnGifts
-wait 1
+wait 0.5
 tap ItemGift1/BtnClaim
 wait-shown KycDialog 5
-wait 1
+wait 0.5
 type InputFieldFullName "Ravi Kumar"
 type InputFieldShippingAddress "4 Hill Street, Mysuru 570001"
 pick-image $document
 tap BtnUploadPanCard
-wait 1
+wait 0.5
 tap BtnUploadAdhaarCardFront
-wait 1
+wait 0.5
 tap BtnUploadAdhaarCardBack
-wait 1
+wait 0.5
 screenshot $work/2-kyc-picked.png
 tap BtnSubmit
-wait 2
+wait 1
 screenshot $work/2-kyc-pending.png
+tap KycDialog/MainPanel/BtnClose
+wait 0.5
+tap GiftListDialog/MainPanel/BtnClose
+wait 0.5
 SCRIPT
-run kyc
-admin kyc list || fail "admin kyc list"
-grep -q "user $user_id  pending" "$work/admin.out" || fail "the KYC record is not pending: $(cat "$work/admin.out")"
-admin kyc approve "$user_id" || fail "admin kyc approve: $(cat "$work/admin.out")"
 
-# 3. The shop: plan 4 on the simulated payment page, paid while the browser is open.
+# 3. The shop (same run): plan 4 on the simulated payment page, paid while the browser is open.
 (
   for _ in $(seq 1 300); do
-    url=$(grep -o 'web-view: open "Shop" [^ ]*' "$work/shop.log" 2>/dev/null | head -1 | awk '{print $4}')
+    url=$(grep -o 'web-view: open "Shop" [^ ]*' "$work/kyc.log" 2>/dev/null | head -1 | awk '{print $4}')
     if [ -n "$url" ]; then
       page=$(curl -s "$url")
       payment=$(printf '%s' "$page" | grep -o 'name="paymentid" value="[0-9a-f]*"' | grep -o '[0-9a-f]\{32\}')
@@ -152,44 +155,45 @@ admin kyc approve "$user_id" || fail "admin kyc approve: $(cat "$work/admin.out"
   done
 ) &
 payer=$!
-cat >"$work/shop.txt" <<SCRIPT
-wait-screen _Lobby 15
-wait 1
+cat >>"$work/kyc.txt" <<SCRIPT
 tap BtnAddCoin
-wait 2
+wait 1
 screenshot $work/3-shop.png
 tap ItemShop4/BtnPurchase
 expect-browser
-wait 1
+wait 0.5
 screenshot $work/3-browser.png
-wait 4
-close-browser
 wait 2
+close-browser
+wait 1
 screenshot $work/3-balance-after-payment.png
 SCRIPT
-run shop
+run kyc
 wait "$payer" 2>/dev/null
+admin kyc list || fail "admin kyc list"
+grep -q "user $user_id  pending" "$work/admin.out" || fail "the KYC record is not pending: $(cat "$work/admin.out")"
+admin kyc approve "$user_id" || fail "admin kyc approve: $(cat "$work/admin.out")"
 grep -q "Payment successful! 600 coins were added." "$work/paid.html" || fail "the payment page did not credit the plan"
 grep -q "completed before" "$work/paid-again.html" || fail "a second submit of the payment credited again"
 
 # 4. KYC approved, shown; a gift claimed.
 cat >"$work/gift.txt" <<SCRIPT
 wait-screen _Lobby 15
-wait 1
+wait 0.5
 tap BtnGifts
-wait 1
+wait 0.5
 tap BtnKyc
 wait-shown KycDialog 5
-wait 2
+wait 1
 screenshot $work/4-kyc-approved.png
 tap KycDialog/MainPanel/BtnClose
-wait 1
+wait 0.5
 tap ItemGift1/BtnClaim
 expect-toast Gift claimed successfully! It will be shipped to your KYC address.
-wait 1
+wait 0.5
 screenshot $work/4-gift-claimed.png
 tap GiftListDialog/MainPanel/BtnClose
-wait 1
+wait 0.5
 screenshot $work/4-lobby-after-gift.png
 SCRIPT
 run gift
@@ -205,19 +209,19 @@ withdraw_script() {  # NAME AMOUNT [UPI ID to type; later requests find the last
   [ -n "${3:-}" ] && upi="type InputFieldUPI $3"
   cat >"$work/$1.txt" <<SCRIPT
 wait-screen _Lobby 15
-wait 1
+wait 0.5
 screenshot $work/$1-lobby-before.png
 tap BtnWithdrawAmount
-wait 2
+wait 1
 $upi
 type InputFieldAmount $2
-wait 1
+wait 0.5
 screenshot $work/$1-fee-lines.png
 tap BtnWithdraw
 expect-toast Withdrawal request sent successfully!
-wait 1
+wait 0.5
 tap BtnWithdrawHistory
-wait 2
+wait 1
 screenshot $work/$1-history.png
 SCRIPT
 }
@@ -228,28 +232,38 @@ first=$(grep "user $user_id  Withdrawal  Pending" "$work/admin.out" | head -1 | 
 admin withdrawals reject "$first" UPI id not found || fail "admin withdrawals reject"
 cat >"$work/5-rejected.txt" <<SCRIPT
 wait-screen _Lobby 15
-wait 1
+wait 0.5
 screenshot $work/5-lobby-after-reject.png
 tap BtnWithdrawHistory
-wait 2
+wait 1
 screenshot $work/5-history-rejected.png
+tap WithdrawlHistoryDialog/MainPanel/BtnClose
+wait 0.5
+SCRIPT
+withdraw_script 5-withdraw-b 300
+sed 1d "$work/5-withdraw-b.txt" >>"$work/5-rejected.txt"
+cat >>"$work/5-rejected.txt" <<SCRIPT
+tap WithdrawlHistoryDialog/MainPanel/BtnClose
+wait 0.5
 SCRIPT
 run 5-rejected
-withdraw_script 5-withdraw-b 300
-run 5-withdraw-b
 admin withdrawals list || fail "admin withdrawals list"
 second=$(grep "user $user_id  Withdrawal  Pending" "$work/admin.out" | head -1 | sed 's/^#\([0-9]*\).*/\1/')
 admin withdrawals approve "$second" paid by UPI || fail "admin withdrawals approve"
 withdraw_script 5-withdraw-c 150
+third=$(sqlite3 "$work/server/ludo.db" "SELECT COALESCE(MAX(id), 0) + 1 FROM withdrawals")
 cat >>"$work/5-withdraw-c.txt" <<SCRIPT
-tap BtnCancel
-wait 2
+tap ItemWithdrawHistory$third/BtnCancel
+wait 1
 screenshot $work/5-history-cancelled.png
 tap WithdrawlHistoryDialog/MainPanel/BtnClose
-wait 2
+wait 1
 screenshot $work/5-lobby-after-cancel.png
 SCRIPT
 run 5-withdraw-c
+
+sqlite3 "$work/server/ludo.db" "SELECT action FROM withdrawals WHERE id = $third" | grep -q Cancelled ||
+  fail "the player's cancel did not reach request #$third"
 
 # 6. Every coin accounted for.
 admin audit || fail "the audit found a difference: $(cat "$work/admin.out")"
