@@ -7,6 +7,11 @@
 //   type NAME TEXT           type TEXT into that input field character by character (a value
 //                            change each), then end the edit; "@file:PATH" types the file's
 //                            trimmed content; "..." keeps spaces
+//   tap-text TEXT            tap the front-most shown, interactable widget showing TEXT (a label
+//                            of its own or of its button/toggle, such as a stake row)
+//   expect-text NAME TEXT    the text a widget shows (its label, input field or first label)
+//   save-text NAME FILE      writes the text a widget shows to FILE (a room code for another
+//                            script to type with @file:)
 //   set NAME on|off          tap a toggle only when it is not already in that state
 //   wait SECONDS             let the app run
 //   wait-screen NAME SECONDS wait until that screen is loaded; fails on time-out
@@ -44,7 +49,7 @@ namespace ludo {
 struct Runtime;
 
 struct ScriptCommand {
-    enum class Kind { Tap, Type, Set, Wait, WaitScreen, WaitShown, ExpectScreen, ExpectToast, Screenshot, Autoplay, MeasureFrames, PickImage, ExpectBrowser, CloseBrowser, Quit };
+    enum class Kind { Tap, TapText, ExpectText, SaveText, Type, Set, Wait, WaitScreen, WaitShown, ExpectScreen, ExpectToast, Screenshot, Autoplay, MeasureFrames, PickImage, ExpectBrowser, CloseBrowser, Quit };
     Kind kind = Kind::Quit;
     int line = 0;           // 1-based line in the script
     std::string source;     // the line as written (trimmed)
@@ -102,6 +107,9 @@ private:
 
     Outcome Execute(const ScriptCommand& c);
     Outcome Tap(const ScriptCommand& c);
+    Outcome TapText(const ScriptCommand& c);
+    Outcome ExpectText(const ScriptCommand& c);
+    Outcome SaveText(const ScriptCommand& c);
     Outcome Type(const ScriptCommand& c);
     Outcome Set(const ScriptCommand& c);
     Outcome ExpectToast(const ScriptCommand& c);

@@ -77,6 +77,18 @@ Result<ScriptCommand> ParseLine(std::string_view line) {
         if (!n) return Error{n.error()};
         c.name = *n;
         LUDO_TRY(noMore());
+    } else if (verb == "tap-text") {
+        c.kind = Kind::TapText;
+        if (rest.empty()) return MakeError("tap-text needs the text shown on the widget");
+        c.text = Unquote(rest);
+    } else if (verb == "expect-text" || verb == "save-text") {
+        c.kind = verb == "expect-text" ? Kind::ExpectText : Kind::SaveText;
+        auto n = needName();
+        if (!n) return Error{n.error()};
+        c.name = *n;
+        if (rest.empty())
+            return MakeError(std::string(verb) + (c.kind == Kind::SaveText ? " needs a file name" : " needs the text"));
+        c.text = Unquote(rest);
     } else if (verb == "type") {
         c.kind = Kind::Type;
         auto n = needName();
@@ -158,8 +170,8 @@ Result<ScriptCommand> ParseLine(std::string_view line) {
         LUDO_TRY(noMore());
     } else {
         return MakeError("unknown command \"" + std::string(verb) +
-                         "\" (known: tap, type, set, wait, wait-screen, wait-shown, expect-screen, expect-toast, screenshot, "
-                         "autoplay, measure-frames, pick-image, expect-browser, close-browser, quit)");
+                         "\" (known: tap, tap-text, expect-text, save-text, type, set, wait, wait-screen, wait-shown, expect-screen, "
+                         "expect-toast, screenshot, autoplay, measure-frames, pick-image, expect-browser, close-browser, quit)");
     }
     return c;
 }

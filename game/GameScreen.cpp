@@ -11,6 +11,7 @@
 #include "game/Pawn.h"
 #include "game/PlayerHudDialogController.h"
 #include "game/SeatWidgets.h"
+#include "net/LEventController.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
@@ -279,6 +280,9 @@ LGameController* BuildGameScreen(ui::Node& root, const rules::BoardAsset& board,
     Node* syncLoader = AddImage(&root, "SyncLoader", GamePictures::LoaderSpinner, {128, 128})->GetNode();
     syncLoader->SetActive(false);
 
+    // The match's channel for game events and room broadcasts; the controller sets itself as its
+    // handler while an online match is shown.
+    root.AddBehaviour<LEventController>();
     auto* controller = root.AddBehaviour<LGameController>();
     controller->shell = &shell;
     controller->board = &board;

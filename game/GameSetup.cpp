@@ -15,6 +15,7 @@
 #include "game/Pawn.h"
 #include "game/PlayerHudDialogController.h"
 #include "game/SeatWidgets.h"
+#include "net/LGameEventHandler.h"
 
 namespace ludo {
 
@@ -23,7 +24,9 @@ using ExtensionsLibrary::Extensions;
 LGameController* LGameController::Instance = nullptr;
 
 LGameController::LGameController()
-    : ownRandom_(std::make_unique<SeededRandom>(SeededRandom::DeviceSeed())), random_(ownRandom_.get()) {}
+    : eventHandler_(MakeOnlineEventHandler(*this)),
+      ownRandom_(std::make_unique<SeededRandom>(SeededRandom::DeviceSeed())),
+      random_(ownRandom_.get()) {}
 
 LGameController::~LGameController() {
     if (Instance == this) Instance = nullptr;
@@ -57,6 +60,7 @@ void LGameController::OnEnable() {
     }
     ConnectButtons();
     ResetMatchState();
+    if (IsOnlineGame()) ConnectOnlineEvents();
     // The seats, dice and pawns below finish waking up in this frame; the match starts after.
     shell->CollectGarbage();
     Invoke("StartGame", 0, [this] { StartGame(); });
@@ -65,6 +69,7 @@ void LGameController::OnEnable() {
 void LGameController::OnDisable() {
     LBaseGameController::OnDisable();
     DisconnectButtons();
+    DisconnectOnlineEvents();
     StopAllMatchWork();
     if (Instance == this) Instance = nullptr;
 }
@@ -81,7 +86,10 @@ void LGameController::ConnectButtons() {
         shell->PlaySound(AUDIO::BUTTON_CLICK);
         shell->ShowGameMenu(tableInfo.gameType);
     });
-    connect(BtnChat, [this] { shell->PlaySound(AUDIO::BUTTON_CLICK); });
+    connect(BtnChat, [this] {
+        shell->PlaySound(AUDIO::BUTTON_CLICK);
+        OnClickChat();
+    });
     connect(BtnRemovePlayer, [this] {
         std::vector<LPlayerBaseController*> players;
         for (LPlayerController* seat : GetPlayers()) players.push_back(seat);
@@ -342,10 +350,10 @@ void LGameController::SetPlayerData(const LPlayerData& data) {
     seat->SetData(data);
     seat->SetIsMine(!data.UserId.empty() && data.UserId == UserProfile.UserId);
     if (seat->IsMine) {
-        OnOnlinePlayerData(*seat, data);
         SetPlayersTransformPosition(data.Pos, false);
         SetPlayerAsEmptyOrTakeSeat();
     }
+    if (IsOnlineGame()) OnOnlinePlayerData(*seat, data);
     if (seat->HomePosition >= 0 && seat->HomePosition < 4)
         seat->SetPlayerColor(BoardColorIndexList[static_cast<size_t>(seat->HomePosition)]);
     HomePanel* quadrant = GetHomePanel(seat->HomePosition);
@@ -421,6 +429,8 @@ void LGameController::GameStartAnimation() {
         if (GameStartPanel) GameStartPanel->SetActive(true);
         shell->ShowGameStartCountdown();
         if (observer_) observer_->OnMatchStart(*this);
+    } else {
+        OnlineGameStart();
     }
 }
 

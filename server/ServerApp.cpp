@@ -1,11 +1,14 @@
 // ServerApp: start-up and shut-down, the hub host's routing, and the per-connection queues.
 #include <utility>  // before Asio: Boost 1.74 needs it under C++20 (see STACK.md)
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -16,6 +19,10 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "core/crypto/Random.h"
 #include "core/wire/Constants.h"
 #include "core/wire/Envelope.h"
@@ -23,6 +30,7 @@
 #include "core/wire/RpcNames.h"
 #include "server/ServerApp.h"
 #include "server/http/HttpApi.h"
+#include "server/referee/LudoPlugin.h"
 #include "server/hub/WebServer.h"
 #include "server/rooms/RoomService.h"
 #include "server/rpc/KycUploadTokens.h"
@@ -93,25 +101,127 @@ bool IsImmediateRpc(std::string_view method) {
     return EqualsIgnoreCase(method, RPC::GET_CONTACT_US_DATA) || EqualsIgnoreCase(method, RPC::CHECK_FOR_UPDATE);
 }
 
+// An exclusive lock on DATA_DIR/server.lock for as long as the server runs: two servers on one
+// database would hand out the same codes, rooms and coins twice. The lock is the kernel's (flock),
+// so it goes with the process, also after kill -9; the file keeps the holder's pid for the message.
+class DataFolderLock {
+public:
+    static Result<std::unique_ptr<DataFolderLock>> Take(const std::filesystem::path& dataDir) {
+        const auto path = dataDir / "server.lock";
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return MakeError("cannot open " + path.string() + ": " + std::strerror(errno));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            char holder[32] = {};
+            const ssize_t n = ::pread(fd, holder, sizeof holder - 1, 0);
+            ::close(fd);
+            std::string pid = n > 0 ? std::string(holder, static_cast<size_t>(n)) : std::string();
+            while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+            if (error == EWOULDBLOCK)
+                return MakeError("the data folder " + dataDir.string() + " is in use by another ludo-server" +
+                                 (pid.empty() ? std::string() : " (pid " + pid + ")") +
+                                 "; stop it first or give this one its own --data-dir");
+            return MakeError("cannot lock " + path.string() + ": " + std::strerror(error));
+        }
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+            // The lock holds without the pid; only the message of a second server is poorer.
+        }
+        return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
+    }
+    ~DataFolderLock() { ::close(fd_); }  // closing the descriptor releases the lock
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+private:
+    explicit DataFolderLock(int fd) : fd_(fd) {}
+    const int fd_;
+};
+
 // One hub connection as the application sees it; its calls run in order on `strand`.
 struct Connection {
     Connection(std::string id, asio::thread_pool& pool) : id(std::move(id)), strand(asio::make_strand(pool)) {}
     const std::string id;
     WorkerStrand strand;
     ConnectionContext ctx;  // on the strand only
+    std::atomic<int> pending{0};  // calls posted to the strand and not yet run
 };
 
 }  // namespace
 
+namespace {
+void VoidUnfinishedMatches(ServerApp::Impl& s);
+}  // namespace
+
 struct ServerApp::Impl {
-    Impl(ServerConfig c, ServerAppOptions o) : config(std::move(c)), options(std::move(o)) {
+    Impl(ServerConfig c, ServerAppOptions o) : config(std::move(c)), options(std::move(o)), referee(*this) {
         if (!options.log) options.log = StderrLine;
-        if (!options.plugins) options.plugins = std::make_shared<RoomPluginRegistry>();
+        if (!options.plugins) {
+            options.plugins = std::make_shared<RoomPluginRegistry>();
+            options.plugins->Register(std::string(kDefaultRoomPlugin),
+                                      [host = &referee] { return std::make_unique<LudoPlugin>(*host); });
+        }
     }
+
+    // The referee's view of the server: storage on the workers, answers back in the room,
+    // match files written in order on one strand.
+    struct Referee final : RefereeHost {
+        explicit Referee(Impl& s) : s(s) {}
+        Impl& s;
+        LogLimiter lines{50};
+        std::unordered_map<std::string, std::FILE*> files;  // on matchWriter only
+
+        void RunStorage(std::string roomId, std::function<Continuation(Storage&)> work) override {
+            asio::post(*s.pool, [this, roomId = std::move(roomId), work = std::move(work)] {
+                Continuation next;
+                try {
+                    next = work(*s.storage);
+                } catch (const std::exception& e) {
+                    Log(std::string("referee: storage work failed: ") + e.what());
+                    return;
+                }
+                if (next) s.rooms->RunInRoom(roomId, std::move(next));
+            });
+        }
+        void AppendMatchFile(const std::string& handId, std::string text, bool last) override {
+            asio::post(*s.matchWriter, [this, handId, text = std::move(text), last] { Write(handId, text, last); });
+        }
+        void Write(const std::string& handId, const std::string& text, bool last) {
+            std::FILE*& file = files[handId];
+            if (!file) {
+                const auto path = std::filesystem::path(s.config.DataDir) / "matches" / (handId + ".jsonl");
+                file = std::fopen(path.c_str(), "a");
+                if (!file) {
+                    files.erase(handId);
+                    Log("referee: cannot write " + path.string());
+                    return;
+                }
+            }
+            if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file);
+            std::fflush(file);
+            if (last) {
+                std::fclose(file);
+                files.erase(handId);
+            }
+        }
+        void CloseFiles() {
+            for (auto& [id, file] : files) std::fclose(file);
+            files.clear();
+        }
+        const RefereeConfig& Config() const override { return s.config.Referee; }
+        std::int64_t UnixNow() const override {
+            return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        }
+        void Log(std::string_view line) override {
+            if (lines.Allow()) s.Log(line);
+        }
+    };
 
     ServerConfig config;
     ServerAppOptions options;
     std::optional<Cipher> cipher;
+    std::unique_ptr<DataFolderLock> dataLock;  // held from before the database opens until after it closes
     std::unique_ptr<Storage> storage;
     std::unique_ptr<OtpSender> otp;
     KycUploadTokens kycTokens;
@@ -120,6 +230,8 @@ struct ServerApp::Impl {
     std::unique_ptr<WebServer> web;
     std::optional<asio::thread_pool> pool;
     std::optional<WorkerStrand> seatWriter;  // current-game writes, in seat order
+    std::optional<WorkerStrand> matchWriter;  // match files, in event order
+    Referee referee;
     LogLimiter refusals{20};
     LogLimiter transportLines{50};
     bool started = false;
@@ -156,6 +268,8 @@ struct ServerApp::Impl {
         if (it != s.map.end()) return it->second;
         if (!create) return nullptr;
         auto conn = std::make_shared<Connection>(id, *pool);
+        conn->ctx.connectionId = id;
+        conn->ctx.remoteAddress = web->RemoteAddress(id);
         s.map.emplace(id, conn);
         return conn;
     }
@@ -259,6 +373,46 @@ struct ServerApp::Impl {
     }
 };
 
+namespace {
+
+// The `t` of the last event of a match file, so a closing event never goes back in time.
+double LastEventTime(const std::filesystem::path& file) {
+    std::FILE* in = std::fopen(file.c_str(), "r");
+    if (!in) return 0;
+    double t = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, in)) {
+        if (auto event = json::Parse(line); event && event->is_object()) {
+            auto it = event->find("t");
+            if (it != event->end() && it->is_number()) t = std::max(t, it->get<double>());
+        }
+    }
+    std::fclose(in);
+    return t;
+}
+
+// A match the server could not finish (it stopped or crashed in the middle) is void: every
+// stake goes back, and its match file says so.
+void VoidUnfinishedMatches(ServerApp::Impl& s) {
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    auto voided = s.storage->VoidRunningMatches(now);
+    if (!voided) return s.Log("server: unfinished matches could not be voided: " + voided.error());
+    for (const auto& match : *voided) {
+        Paise total = 0;
+        for (const auto& [user, paise] : match.Refunds) total += paise;
+        s.Log("server: match " + match.HandId + " was left unfinished and is void: " +
+              std::to_string(match.Refunds.size()) + " stakes refunded (" + PaiseText(total) + " rupees)");
+        const auto file = std::filesystem::path(s.config.DataDir) / "matches" / (match.HandId + ".jsonl");
+        json::Json event = json::Json::object();
+        event["game"] = 0;
+        event["t"] = LastEventTime(file);
+        event["ev"] = "void";
+        s.referee.Write(match.HandId, json::Dump(event) + "\n", true);
+    }
+}
+
+}  // namespace
+
 ServerApp::ServerApp(ServerConfig config, ServerAppOptions options)
     : impl_(std::make_unique<Impl>(std::move(config), std::move(options))) {}
 
@@ -280,19 +434,30 @@ Result<uint16_t> ServerApp::Start() {
     if (ec) return MakeError("cannot create the data folder " + dataDir.string() + ": " + ec.message());
     if (fresh)
         std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    auto lock = DataFolderLock::Take(dataDir);
+    if (!lock) return Error{lock.error()};
+    s.dataLock = std::move(*lock);
     auto storage = SqliteStorage::Open(dataDir.string(), MakeSeedData(s.config));
-    if (!storage) return MakeError("cannot open the database: " + storage.error());
+    if (!storage) {
+        s.dataLock.reset();
+        return MakeError("cannot open the database: " + storage.error());
+    }
     s.storage = std::move(*storage);
 
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     const int workers = s.options.workerThreads > 0 ? s.options.workerThreads : std::max(2u, hardware / 2);
     s.pool.emplace(workers);
     s.seatWriter.emplace(asio::make_strand(*s.pool));
+    s.matchWriter.emplace(asio::make_strand(*s.pool));
+    std::filesystem::create_directories(dataDir / "matches", ec);
+    VoidUnfinishedMatches(s);
 
     s.otp = s.options.otpSender ? std::move(s.options.otpSender)
                                 : MakeOtpSender(s.config, [&s](std::string_view line) { s.Log(line); });
 
     RoomServiceOptions roomOptions;
+    roomOptions.registry.limits.roomsPerUser = s.config.Limits.RoomsPerUser;
+    roomOptions.registry.limits.maxEmptyRoomTtlSeconds = s.config.Limits.MaxEmptyRoomTtlSeconds;
     roomOptions.registry.log = [&s](std::string_view line) {
         if (s.refusals.Allow()) s.Log(line);
     };
@@ -317,6 +482,10 @@ Result<uint16_t> ServerApp::Start() {
     web.address = s.config.ListenAddress;
     web.port = static_cast<uint16_t>(s.config.Port);
     web.threads = s.options.ioThreads;
+    web.maxBodyBytes = 0;  // every route that reads a body declares its limit (RegisterHttpApi)
+    web.maxFormFields = static_cast<size_t>(s.config.Limits.MaxFormFields);
+    web.maxBufferedBytes = static_cast<size_t>(s.config.Limits.MaxBufferedMegabytes * 1024 * 1024);
+    web.offload = [&s](std::function<void()> work) { asio::post(*s.pool, std::move(work)); };
     // The transport reports every frame it drops: a flood of bad frames must not flood the log.
     web.log = [&s](std::string_view line) {
         if (s.transportLines.Allow()) s.Log(line);
@@ -339,6 +508,10 @@ Result<uint16_t> ServerApp::Start() {
     if (!port) {
         s.rooms->Stop();
         s.pool->join();
+        s.rooms.reset();
+        s.rpc.reset();
+        s.storage.reset();
+        s.dataLock.reset();
         return Error{port.error()};
     }
     s.started = true;
@@ -352,9 +525,11 @@ void ServerApp::Stop() {
     s.web->Stop();    // no hub or route callback after this
     s.rooms->Stop();  // room calls still queued on the workers are dropped from here on
     s.pool->join();   // queued RPCs and seat writes finish against a live store
+    s.referee.CloseFiles();
     s.rooms.reset();
     s.rpc.reset();
     s.storage.reset();
+    s.dataLock.reset();
 }
 
 uint16_t ServerApp::Port() const { return impl_->web ? impl_->web->Port() : 0; }
@@ -409,6 +584,19 @@ InvokeResult ServerApp::OnInvoke(const std::string& connectionId, const std::str
     const std::string& arg = args[0];
     auto conn = s.Get(connectionId, true);
     Impl* self = &s;
+    // Each connection's calls wait in order on its strand; a client that sends faster than they
+    // run is refused past the bound instead of queueing without end.
+    if (conn->pending.load(std::memory_order_relaxed) >= s.config.Limits.MaxPendingPerConnection) {
+        s.Refused(connectionId, "a call past the bound of pending calls");
+        return InvokeResult::Failure("Too many requests in progress! Please wait for the replies.");
+    }
+    auto post = [&conn](auto work) {
+        conn->pending.fetch_add(1, std::memory_order_relaxed);
+        asio::post(conn->strand, [conn, work = std::move(work)]() mutable {
+            conn->pending.fetch_sub(1, std::memory_order_relaxed);
+            work();
+        });
+    };
     switch (call) {
         case HubCall::RequestEvent: {
             auto envelope = ReceiveEnvelope(arg, *s.cipher);
@@ -416,26 +604,22 @@ InvokeResult ServerApp::OnInvoke(const std::string& connectionId, const std::str
             if (envelope->Type == RequestType::RPC && IsImmediateRpc(envelope->Method)) {
                 s.RunImmediateRpc(connectionId, *envelope);
             } else if (envelope->Type == RequestType::RPC) {
-                asio::post(conn->strand, [self, conn, e = std::move(*envelope)] { self->RunRpc(*conn, e); });
+                post([self, conn, e = std::move(*envelope)] { self->RunRpc(*conn, e); });
             } else {
-                asio::post(conn->strand, [self, conn, e = std::move(*envelope)]() mutable {
-                    self->rooms->HandleEvent(conn->id, std::move(e));
-                });
+                post([self, conn, e = std::move(*envelope)]() mutable { self->rooms->HandleEvent(conn->id, std::move(e)); });
             }
             return InvokeResult::Void();
         }
         case HubCall::PublicBroadcast: {
             auto broadcast = ReceiveBroadcast(arg, *s.cipher);
             if (!broadcast) break;
-            asio::post(conn->strand, [self, conn, b = std::move(*broadcast)]() mutable {
-                self->rooms->HandleBroadcast(conn->id, std::move(b));
-            });
+            post([self, conn, b = std::move(*broadcast)]() mutable { self->rooms->HandleBroadcast(conn->id, std::move(b)); });
             return InvokeResult::Void();
         }
         case HubCall::ConnectUser: {
             auto actor = DecodeRecord<Actor>(arg, s.cipher.value());
             if (!actor) break;
-            asio::post(conn->strand, [self, conn, a = std::move(*actor)]() mutable {
+            post([self, conn, a = std::move(*actor)]() mutable {
                 self->rooms->ConnectUser(conn->id, conn->ctx.userId, std::move(a));
             });
             return InvokeResult::Void();
@@ -448,7 +632,7 @@ InvokeResult ServerApp::OnInvoke(const std::string& connectionId, const std::str
             const RoomHubMethod room = call == HubCall::JoinRoom     ? RoomHubMethod::JoinRoom
                                        : call == HubCall::ReJoinRoom ? RoomHubMethod::ReJoinRoom
                                                                      : RoomHubMethod::LeaveRoom;
-            asio::post(conn->strand, [self, conn, room, q = std::move(*request)]() mutable {
+            post([self, conn, room, q = std::move(*request)]() mutable {
                 self->rooms->HandleRequest(conn->id, room, std::move(q));
             });
             return InvokeResult::Void();

@@ -1,6 +1,7 @@
 #include "server/ServerConfig.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -103,6 +104,29 @@ Result<void> Validate(const ServerConfig& c) {
     if (c.PinHashIterations < 1000) return MakeError("PinHashIterations must be at least 1000");
     if (c.DeviceCredentialMaxFailures < 1) return MakeError("DeviceCredentialMaxFailures must be at least 1");
     if (c.LeaderboardSize < 1 || c.LeaderboardSize > 500) return MakeError("LeaderboardSize must be 1-500");
+    const auto& r = c.Referee;
+    if (r.ActionTime < 1 || r.ActionTime > 600 || r.PawnSelectTime < 1 || r.PawnSelectTime > 600)
+        return MakeError("Referee: ActionTime and PawnSelectTime must be 1-600");
+    if (r.MaxTurnSkip < 1 || r.MaxTurnSkip > 5) return MakeError("Referee: MaxTurnSkip must be 1-5");
+    if (r.SearchSeconds < 1 || r.SearchSeconds > 3600) return MakeError("Referee: SearchSeconds must be 1-3600");
+    if (!PaiseFromRupees(r.EvenOddCost) || !PaiseFromRupees(r.EmojiCost) || r.EvenOddCount < 0 ||
+        r.EvenOddPurchases < 0)
+        return MakeError("Referee: costs must be rupee amounts, counts 0 or more");
+    for (double pause : {r.RollPause, r.StepPause, r.CapturePause, r.TurnPause, r.PauseScale})
+        if (!(pause >= 0 && pause <= 60)) return MakeError("Referee: pauses and PauseScale must be 0-60");
+    const auto& l = c.Limits;
+    for (const RateLimit* r : {&l.PinResetPerNumber, &l.PinResetPerConnection, &l.PinResetPerSource, &l.PinResetOverall,
+                               &l.OtpPerConnection, &l.OtpPerSource, &l.OtpOverall, &l.OtpPerNumberDaily,
+                               &l.CodeFailuresPerConnection, &l.CodeFailuresPerSource, &l.SignUpsPerConnection,
+                               &l.SignUpsPerSource})
+        if (r->Count < 0 || r->WindowSeconds < 1 || r->WindowSeconds > 7 * 86400)
+            return MakeError("Limits: a count must be 0 (off) or more, a window 1 s to 7 days");
+    if (l.RoomsPerUser < 1) return MakeError("Limits.RoomsPerUser must be at least 1");
+    if (l.MaxEmptyRoomTtlSeconds < 0) return MakeError("Limits.MaxEmptyRoomTtlSeconds must be 0 or more");
+    if (l.MaxPendingPerConnection < 1) return MakeError("Limits.MaxPendingPerConnection must be at least 1");
+    if (l.MaxFormFields < 8) return MakeError("Limits.MaxFormFields must be at least 8");
+    if (!(l.MaxBufferedMegabytes >= 32)) return MakeError("Limits.MaxBufferedMegabytes must be at least 32");
+    if (c.TlsCertFile.empty() != c.TlsKeyFile.empty()) return MakeError("TLS needs both the certificate and the key");
     return {};
 }
 
@@ -113,7 +137,7 @@ std::string DeriveBaseUrl(const ServerConfig& c) {
         // A wildcard listen address is no address a client can use; loopback is the honest guess.
         std::string host = c.ListenAddress == "0.0.0.0" || c.ListenAddress == "::" ? "127.0.0.1" : c.ListenAddress;
         if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
-        base = "http://" + host + ":" + std::to_string(c.Port);
+        base = (c.TlsCertFile.empty() ? "http://" : "https://") + host + ":" + std::to_string(c.Port);
     }
     if (base.back() != '/') base += '/';
     return base;
@@ -125,7 +149,10 @@ void ApplyArguments(ServerConfig& c, const ServerArguments& a) {
     if (a.Port) c.Port = *a.Port;
     if (a.PublicUrl) c.PublicUrl = *a.PublicUrl;
     if (a.AesKey) c.AesKey = *a.AesKey;
+    if (a.TlsCertFile) c.TlsCertFile = *a.TlsCertFile;
+    if (a.TlsKeyFile) c.TlsKeyFile = *a.TlsKeyFile;
     if (a.DevMode) c.DevMode = true;
+    if (a.RefereePauseScale) c.Referee.PauseScale = *a.RefereePauseScale;
     if (c.DevMode) c.Payments.SimulatedPage = true;
 }
 
@@ -166,7 +193,7 @@ ServerConfig DefaultServerConfig() {
     c.Notices = {"Welcome to Ludo Velmora! Play fair and have fun."};
     c.Banners = {{"1", "{BaseUrl}", "{BaseUrl}uploads/banners/welcome.png"}};
     constexpr double kPrizeShare = 0.9;
-    for (std::string mode : {"CLASSIC", "QUICK"}) {
+    for (std::string mode : {"CLASSIC", "QUICK", "TWOGOTI"}) {
         for (int players : {2, 4})
             c.Stakes.push_back(MakeLobby("ONLINE_" + mode + "_" + std::to_string(players), players,
                                          {0, 10, 50, 100, 500}, kPrizeShare));
@@ -212,13 +239,24 @@ Result<ServerArguments> ParseServerArguments(int argc, const char* const* argv) 
             a.Help = true;
         } else if (arg == "--dev") {
             a.DevMode = true;
-        } else if (arg == "--config" || arg == "--data-dir" || arg == "--public-url" || arg == "--aes-key") {
+        } else if (arg == "--config" || arg == "--data-dir" || arg == "--public-url" || arg == "--aes-key" ||
+                   arg == "--tls-cert" || arg == "--tls-key") {
             auto v = value(arg);
             if (!v) return Error{v.error()};
             if (arg == "--config") a.ConfigPath = *v;
             else if (arg == "--data-dir") a.DataDir = *v;
             else if (arg == "--public-url") a.PublicUrl = *v;
+            else if (arg == "--tls-cert") a.TlsCertFile = *v;
+            else if (arg == "--tls-key") a.TlsKeyFile = *v;
             else a.AesKey = *v;
+        } else if (arg == "--referee-pause-scale") {
+            auto v = value(arg);
+            if (!v) return Error{v.error()};
+            char* end = nullptr;
+            const double scale = std::strtod(v->c_str(), &end);
+            if (v->empty() || *end != '\0' || !(scale >= 0 && scale <= 60))
+                return MakeError("--referee-pause-scale needs a number 0-60");
+            a.RefereePauseScale = scale;
         } else if (arg == "--port") {
             auto v = value(arg);
             if (!v) return Error{v.error()};
@@ -253,8 +291,11 @@ Result<ServerArguments> ParseServerArguments(int argc, const char* const* argv) 
 
 std::string ServerUsage() {
     return "usage: ludo-server [--config FILE] [--data-dir DIR] [--listen HOST[:PORT]] [--port N]\n"
-           "                   [--public-url URL] [--aes-key KEY] [--dev]\n"
+           "                   [--public-url URL] [--aes-key KEY] [--tls-cert FILE --tls-key FILE] [--dev]\n"
+           "                   [--referee-pause-scale X]\n"
+           "  --tls-cert, --tls-key   serve https/wss with this PEM certificate chain and key\n"
            "  --dev   development mode: OTPs are printed and written to DATA_DIR/dev-otp/MOBILE\n"
+           "  --referee-pause-scale X   multiplies the referee's animation pauses (default 1; 0 for bots)\n"
            "  The AES key is best given as LUDO_AES_KEY in the environment.\n";
 }
 

@@ -23,6 +23,7 @@
 #include "core/wire/RpcLobbyRecords.h"
 #include "core/wire/RpcWalletRecords.h"
 #include "core/wire/StartupRecords.h"
+#include "server/rpc/AbuseLimits.h"
 #include "server/storage/StorageTypes.h"
 
 namespace ludo::server {
@@ -75,6 +76,61 @@ struct OtpConfig {
 };
 LUDO_RECORD(OtpConfig, TtlSeconds, MaxAttempts, MaxPerHour)
 
+// How the referee runs a match. Times in seconds. The pauses let the players' screens finish
+// their animations before the next turn; PauseScale multiplies every one of them (0 for bots and
+// load tests).
+struct RefereeConfig {
+    int ActionTime = 15;       // to roll
+    int PawnSelectTime = 10;   // to choose a pawn
+    int MaxTurnSkip = 3;       // missed rolls that put a player out
+    int SearchSeconds = 60;    // a public table waits this long for its players
+    bool IsEvenOddEnable = true;
+    double EvenOddCost = 5;    // rupees per purchase
+    int EvenOddCount = 3;      // parity choices per purchase
+    int EvenOddPurchases = 1;  // purchases per player and match
+    bool IsEnableAutoDiceRoll = true;
+    double EmojiCost = 1;      // rupees per emoji
+    double RollPause = 1.0;    // the dice animating
+    double StepPause = 0.35;   // per square a pawn walks
+    double CapturePause = 0.3; // per captured pawn walking home
+    double TurnPause = 0.5;    // after a roll that moves nothing
+    double PauseScale = 1;
+};
+LUDO_RECORD(RefereeConfig, ActionTime, PawnSelectTime, MaxTurnSkip, SearchSeconds, IsEvenOddEnable, EvenOddCost,
+            EvenOddCount, EvenOddPurchases, IsEnableAutoDiceRoll, EmojiCost, RollPause, StepPause, CapturePause,
+            TurnPause, PauseScale)
+// Limits against abuse by one number, one connection or one source address (an IP address: the
+// tests and a server behind one proxy see a single one, so these are settings, not constants).
+struct LimitsConfig {
+    // "retrievepin" makes and sends a new PIN: a key derivation and a message each.
+    RateLimit PinResetPerNumber{3, 3600};
+    RateLimit PinResetPerConnection{3, 3600};
+    RateLimit PinResetPerSource{20, 3600};
+    RateLimit PinResetOverall{60, 60};  // server-wide, bounds the derivation work
+    // OTP messages sent.
+    RateLimit OtpPerConnection{6, 3600};
+    RateLimit OtpPerSource{60, 3600};
+    RateLimit OtpOverall{300, 60};
+    RateLimit OtpPerNumberDaily{20, 86400};  // besides Otp.MaxPerHour per number and purpose
+    // Wrong codes (OTPs and device credentials) from one connection or source.
+    RateLimit CodeFailuresPerConnection{10, 3600};
+    RateLimit CodeFailuresPerSource{50, 3600};
+    // Sign-ups with an outside account (Google).
+    RateLimit SignUpsPerConnection{2, 3600};
+    RateLimit SignUpsPerSource{20, 3600};
+    // Rooms.
+    int RoomsPerUser = 2;              // rooms a user has created that are still open
+    int MaxEmptyRoomTtlSeconds = 360;  // a longer empty-room lifetime asked for is cut to this (the client asks 360)
+    // Transport.
+    int MaxPendingPerConnection = 32;       // hub calls queued and not yet run; more are refused
+    int MaxFormFields = 64;                 // fields of a form body, parts of a multipart body
+    double MaxBufferedMegabytes = 256;      // request bodies and replies held in memory, server-wide
+};
+LUDO_RECORD(LimitsConfig, PinResetPerNumber, PinResetPerConnection, PinResetPerSource, PinResetOverall,
+            OtpPerConnection, OtpPerSource, OtpOverall, OtpPerNumberDaily, CodeFailuresPerConnection,
+            CodeFailuresPerSource, SignUpsPerConnection, SignUpsPerSource, RoomsPerUser, MaxEmptyRoomTtlSeconds,
+            MaxPendingPerConnection, MaxFormFields, MaxBufferedMegabytes)
+
 struct ServerConfig {
     std::string ListenAddress = "127.0.0.1";
     int Port = 8080;
@@ -103,6 +159,12 @@ struct ServerConfig {
     int PinHashIterations = 100000;        // PBKDF2 rounds of a stored PIN
     int DeviceCredentialMaxFailures = 5;   // wrong automatic sign-ins before the device must use an OTP
     int LeaderboardSize = 50;
+    RefereeConfig Referee;
+    LimitsConfig Limits;
+    // TLS on the listening port: PEM files of the certificate chain and its private key (both or
+    // neither). Without them the server speaks plain HTTP; put it behind a TLS proxy then.
+    std::string TlsCertFile;
+    std::string TlsKeyFile;
 
     // Resolved at load, not read from the file.
     ResolvedAesKey Aes;
@@ -110,7 +172,7 @@ struct ServerConfig {
 LUDO_RECORD(ServerConfig, ListenAddress, Port, PublicUrl, DataDir, AesKey, DevMode, Contact, Notices, Banners, Stakes,
             ShopPlans, Gifts, GameRules, LeaderboardRules, ReferLeaderboardImg, WinLeaderboardImg, Startup,
             ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Payments, Otp, PinHashIterations,
-            DeviceCredentialMaxFailures, LeaderboardSize)
+            DeviceCredentialMaxFailures, LeaderboardSize, Referee, Limits, TlsCertFile, TlsKeyFile)
 
 // Command-line settings; absent ones leave the file's or the default value.
 struct ServerArguments {
@@ -120,7 +182,10 @@ struct ServerArguments {
     std::optional<int> Port;                 // --port N
     std::optional<std::string> PublicUrl;    // --public-url URL
     std::optional<std::string> AesKey;       // --aes-key KEY (prefer LUDO_AES_KEY: flags show in ps)
+    std::optional<std::string> TlsCertFile;  // --tls-cert FILE
+    std::optional<std::string> TlsKeyFile;   // --tls-key FILE
     bool DevMode = false;                    // --dev
+    std::optional<double> RefereePauseScale; // --referee-pause-scale X
     bool Help = false;                       // --help
 };
 

@@ -17,6 +17,7 @@
 #include "app/ScriptRunner.h"
 #include "apps/ludo/ClientStartup.h"
 #include "apps/ludo/Options.h"
+#include "apps/ludo/TerminationSignals.h"
 #include "core/crypto/PackageSignature.h"
 #include "platform/device/Device.h"
 #include "platform/device/NativeStandIns.h"
@@ -41,6 +42,7 @@ int Fail(const std::string& message, int code = 2) {
 }
 
 int Main(int argc, char** argv) {
+    client::TerminationSignals::Block();  // before SDL, curl or the hub start a thread
     auto options = client::ParseOptions(argc, argv);
     if (!options) return Fail(options.error() + "\n" + client::Usage());
     if (options->help) {
@@ -86,6 +88,10 @@ int Main(int argc, char** argv) {
     else
         LogLine("ludo: no sound (" + opened.error() + ")");
 
+    client::TerminationSignals::Watch([&runtime] {
+        if (!runtime.screens.QuitRequested()) runtime.screens.Quit();
+    });
+
     client::Client app(runtime, **window);
     if (auto started = app.Start(*settings, assets, audio, options->firstScreen); !started)
         return Fail(started.error(), 1);
@@ -107,6 +113,7 @@ int Main(int argc, char** argv) {
     }
     if (!runtime.screens.QuitRequested()) runtime.screens.Quit();  // OnApplicationQuit, whatever ended the loop
     PreferenceManager::Close();
+    if (const int signal = client::TerminationSignals::Received()) return 128 + signal;
     return code;
 }
 

@@ -10,6 +10,7 @@
 #include "screens/game/GameStartController.h"
 #include "screens/game/GameWinDialogController.h"
 #include "screens/game/InGameWidgets.h"
+#include "screens/game/GameRuleDialogController.h"
 #include "screens/game/RemovePlayerDialogController.h"
 #include "platform/screens/ScreenManager.h"
 
@@ -60,6 +61,10 @@ void InGameShell::ShowRemovePlayerDialog(const std::vector<LPlayerBaseController
     if (RemovePlayerDialogController* d = panels_.RemovePlayerDialog) d->Init(players, std::move(onPlayerRemove));
 }
 
+void InGameShell::ShowGameRules() {
+    if (GameRuleDialogController* d = panels_.Rules) d->ShowRules();
+}
+
 void InGameShell::ShowChatDialog(std::function<void(const std::string&)> onSend) {
     if (ChatDialogController* d = panels_.Chat) d->InitDialog(std::move(onSend));
 }
@@ -98,6 +103,7 @@ InGamePanels* AttachInGamePanels(LGameController& controller) {
     panels->RemovePlayerDialog = RemovePlayerDialogController::Build(dialogs, shell);
     panels->Chat = ChatDialogController::Build(dialogs);
     panels->Result = GameWinDialogController::Build(dialogs);
+    panels->Rules = GameRuleDialogController::Build(dialogs);
 
     if (!controller.GameStartPanel) {
         controller.GameStartPanel = node->AddChild(dialog_ui::FullScreen("GameStartPanel"));
@@ -127,8 +133,10 @@ InGamePanels* AttachInGamePanels(LGameController& controller) {
 }
 
 void InstallInGamePanels(ScreenManager& screens, const std::string& assetsDir) {
-    if (!assetsDir.empty())
+    if (!assetsDir.empty()) {
         GameSettingsDialogController::AppIconFile = std::filesystem::path(assetsDir) / "pictures" / "app_icon.png";
+        GameRuleDialogController::RulesFolder = std::filesystem::path(assetsDir) / "rules";
+    }
     screens.onScreenChanged.AddListener([&screens](const std::string&, const std::string& now) {
         if (now != Constant::SCENE_GAME) return;
         ui::Node* root = screens.ScreenRoot();

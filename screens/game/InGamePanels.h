@@ -25,6 +25,7 @@ class ChatDialogController;
 class EmojiItem;
 class GameMenuController;
 class GameMessage;
+class GameRuleDialogController;
 class GameSettingsDialogController;
 class GameStartController;
 class GameWinDialogController;
@@ -68,6 +69,7 @@ public:
     void ShowRemovePlayerDialog(const std::vector<LPlayerBaseController*>& players,
                                 std::function<void(const std::string&)> onPlayerRemove) override;
     void ShowChatDialog(std::function<void(const std::string&)> onSend) override;
+    void ShowGameRules() override;
 
 private:
     GameShell& inner_;
@@ -88,6 +90,7 @@ public:
     GameWinDialogController* Result = nullptr;
     RemovePlayerDialogController* RemovePlayerDialog = nullptr;
     ChatDialogController* Chat = nullptr;
+    GameRuleDialogController* Rules = nullptr;
     GameMessage* Messages = nullptr;
     EmojiItem* EmojiTemplate = nullptr;  // on the screen's emoji template
 

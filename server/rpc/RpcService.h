@@ -12,6 +12,8 @@
 //     another UserId or Guid is refused, and so is any user request before a sign-in.
 //   - Codes and credentials never appear in replies or logs: OtpResModel.Otp is always empty,
 //     profile replies carry no PIN, and "retrievepin" sends a new PIN through the OtpSender.
+//   - What costs a message, a key derivation or a guess is limited per number, per connection
+//     and per source address (ServerConfig::Limits), and refused before the work is done.
 //   - OTPs are single-use, expire, and allow a limited number of wrong tries. An automatic
 //     sign-in replays the code of the last OTP sign-in; it is accepted only from the same
 //     mobile number and DeviceId (a device-bound credential), never as a reusable code.
@@ -27,6 +29,7 @@
 
 #include "core/wire/Envelope.h"
 #include "core/wire/RpcLobbyRecords.h"
+#include "server/rpc/AbuseLimits.h"
 #include "server/rpc/ConnectionContext.h"
 
 namespace ludo::server {
@@ -44,6 +47,9 @@ public:
     virtual OnlinePlayers OnlineCounts() = 0;
     // Players searching at a stake lobby such as "ONLINE_CLASSIC_2_10".
     virtual int WaitingAt(std::string_view lobbyName) = 0;
+    // True while the user holds a seat in that room (a stored current game may outlive its
+    // room: a server restart forgets every room).
+    virtual bool HasSeat(std::string_view userId, std::string_view roomId) = 0;
 };
 
 struct RpcServiceOptions {
@@ -75,6 +81,7 @@ private:
     const ServerConfig& config_;
     OtpSender& otpSender_;
     RpcServiceOptions options_;
+    AbuseLimits limits_;  // counters of Config().Limits, shared by every connection
 };
 
 }  // namespace ludo::server

@@ -245,7 +245,8 @@ TEST_F(RpcCatalogueTest, a_last_month_referral_board_comes_as_the_previous_month
     EXPECT_EQ(months->front().MonthYear, "May 2024");
     ASSERT_EQ(months->front().Players.size(), 1u);
     EXPECT_EQ(months->front().Players[0].UserId, me_.userId());
-    EXPECT_EQ(months->front().Players[0].MobNo, "98765432**");
+    // Rows carry two digits of the number, never eight.
+    EXPECT_EQ(months->front().Players[0].MobNo, "98********");
 }
 
 }  // namespace
