@@ -443,6 +443,8 @@ Result<uint16_t> ServerApp::Start() {
         return MakeError("cannot open the database: " + storage.error());
     }
     s.storage = std::move(*storage);
+    if (auto applied = s.storage->ApplyConfiguredContent(MakeConfiguredContent(s.config)); !applied)
+        return MakeError("cannot apply the configured notices and banners: " + applied.error());
 
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     const int workers = s.options.workerThreads > 0 ? s.options.workerThreads : std::max(2u, hardware / 2);

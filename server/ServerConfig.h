@@ -9,8 +9,12 @@
 // Texts may contain "{BaseUrl}", replaced by the server's own address (ContactModel::BaseUrl,
 // which ends with "/"), so the default links point at this server wherever it runs.
 //
-// The content lists (stakes, plans, gifts, banners, notices, rules, referral codes) seed a fresh
-// data folder only; afterwards the database is the truth and editing the file changes nothing.
+// The content lists (stakes, plans, gifts, rules, referral codes) seed a fresh data folder only;
+// afterwards the database is the truth and editing them in the file changes nothing. The
+// operator's messages are different: Notices, Banners, LeaderboardRules, ReferLeaderboardImg and
+// WinLeaderboardImg are applied at every start (MakeConfiguredContent), so an edit of the file
+// shows after a restart. Banner pictures are served under {BaseUrl}uploads/banners/NAME from
+// DATA_DIR/uploads/banners/, else from ContentDir/banners/ (the pictures shipped with the server).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,6 +169,7 @@ struct ServerConfig {
     // neither). Without them the server speaks plain HTTP; put it behind a TLS proxy then.
     std::string TlsCertFile;
     std::string TlsKeyFile;
+    std::string ContentDir;  // the server's shipped pictures (banners/); default: the source tree's
 
     // Resolved at load, not read from the file.
     ResolvedAesKey Aes;
@@ -172,7 +177,7 @@ struct ServerConfig {
 LUDO_RECORD(ServerConfig, ListenAddress, Port, PublicUrl, DataDir, AesKey, DevMode, Contact, Notices, Banners, Stakes,
             ShopPlans, Gifts, GameRules, LeaderboardRules, ReferLeaderboardImg, WinLeaderboardImg, Startup,
             ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Payments, Otp, PinHashIterations,
-            DeviceCredentialMaxFailures, LeaderboardSize, Referee, Limits, TlsCertFile, TlsKeyFile)
+            DeviceCredentialMaxFailures, LeaderboardSize, Referee, Limits, TlsCertFile, TlsKeyFile, ContentDir)
 
 // Command-line settings; absent ones leave the file's or the default value.
 struct ServerArguments {
@@ -204,6 +209,8 @@ Result<ServerConfig> LoadServerConfigText(std::string_view jsonText, const Serve
 
 // What a fresh data folder is seeded with.
 SeedData MakeSeedData(const ServerConfig& config);
+// The operator's content of the configuration, applied at every start.
+ConfiguredContent MakeConfiguredContent(const ServerConfig& config);
 
 // Content keys of the seeded texts.
 inline constexpr std::string_view kContentLeaderboardRules = "leaderboard_rules";

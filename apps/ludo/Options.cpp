@@ -21,7 +21,7 @@ namespace {
 const std::set<std::string_view> kForwardedWithValue = {"--data-dir",       "--cache-dir",      "--device-profile",
                                                         "--server",         "--control-panel",  "--allow-http",
                                                         "--client-config",  "--google-account", "--facebook-account",
-                                                        "--pick-image"};
+                                                        "--pick-image",     "--push-token"};
 
 Result<int> Dimension(std::string_view text) {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
@@ -57,6 +57,8 @@ const char* Usage() {
            "                          id, first_name, last_name, email)\n"
            "  --pick-image FILE       the picture the image picker stand-in returns (without it\n"
            "                          the pick is cancelled)\n"
+           "  --push-token TOKEN      the push-message token the device reports (default\n"
+           "                          desktop-<device id>)\n"
            "  --aes-key KEY           the 32-byte message key (LUDO_AES_KEY wins when set)\n"
            "  --assets DIR            the assets folder\n"
            "  --help                  this text\n";

@@ -66,15 +66,10 @@ void LobbyController::Share() {
         Toast(kCheckInternet);
         return;
     }
-    // The built-in "app_icon" picture goes along as the shared file.
-    const std::filesystem::path target = Device::TemporaryCachePath() / "capture.png";
-    std::error_code ec;
-    std::filesystem::copy_file(std::filesystem::path(AssetsFolder) / "pictures" / "app_icon.png", target,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) LogLine("lobby: the share picture was not written: " + ec.message());
     const ContactModel contact = PreferenceManager::GetContactUsData();
-    Device::Share({ec ? std::string() : target.string(), contact.BrandName,
-                   contact.ShareLink + " " + userProfile.RefferCode});
+    if (auto shared = ApplicationManager::ShareAppIcon(contact.BrandName, contact.ShareLink + " " + userProfile.RefferCode);
+        !shared)
+        LogLine("lobby: not shared: " + shared.error());
 }
 
 void LobbyController::BindButtons() {

@@ -13,6 +13,7 @@
 #include "net/RpcController.h"
 #include "net/ServerManager.h"
 #include "platform/device/Device.h"
+#include "platform/device/NativeStandIns.h"
 #include "platform/time/Log.h"
 
 namespace ludo {
@@ -84,8 +85,32 @@ void LobbyController::OnEnable() {
     const bool moneyOn = PreferenceManager::GetContactUsData().IsActive;
     for (ui::Button* b : {parts_.btnWithdrawAmount, parts_.btnWithdrawHistory, parts_.btnLeaderboard, parts_.btnGifts})
         if (b) b->GetNode()->SetActive(moneyOn);
+    // A button whose screen this build does not have is not shown at all.
+    const std::pair<ui::Button*, const std::function<void()>*> money[] = {
+        {parts_.btnWithdrawAmount, &LobbyHooks::OpenWithdrawAmount},
+        {parts_.btnWithdrawHistory, &LobbyHooks::OpenWithdrawHistory},
+        {parts_.btnGifts, &LobbyHooks::OpenGifts},
+        {parts_.btnAddCoin, &LobbyHooks::OpenShop}};
+    for (auto [button, hook] : money)
+        if (button && !*hook) button->GetNode()->SetActive(false);
     ArrangeDock();
     HideLoader();
+    ShowStoredBanners();
+}
+
+void LobbyController::ShowStoredBanners() {
+    if (!userProfile.IsProfileLock) return;
+    const std::vector<BannerDataModel> banners = PreferenceManager::GetBannerData();
+    if (!banners.empty() && LobbyHooks::ShowBanners) LobbyHooks::ShowBanners(banners);
+    PreferenceManager::ClearBannerData();
+}
+
+void LobbyController::OnPushToken(const std::string& token) {
+    PreferenceManager::SetFcmToken(token);
+    // Only a signed-in user on line has a token to report (the server refuses anyone else).
+    auto* rpc = RpcController::Instance();
+    if (token.empty() || !rpc || IsGuest() || ApplicationManager::IsOfflineMode()) return;
+    rpc->UpdateFcmToken(token);
 }
 
 void LobbyController::OnDisable() {
@@ -110,6 +135,15 @@ void LobbyController::Subscribe() {
                                       if (self && now == ConnectionState::Connected && before != now)
                                           self->OnReconnectedToServer();
                                   }));
+    const int push = PushMessaging::Subscribe(
+        [self](const std::string& token) {
+            if (self) self->OnPushToken(token);
+        },
+        [](const std::string&) {});  // a push message changes nothing on screen
+    unsubscribe_.push_back([push] { PushMessaging::Unsubscribe(push); });
+    unsubscribe_.push_back(ListenWhileShown(RpcController::OnBannerResponse, [](const std::vector<BannerDataModel>& list) {
+        if (!list.empty() && LobbyHooks::ShowBanners) LobbyHooks::ShowBanners(list);
+    }));
     auto* rpc = RpcController::Instance();
     if (!rpc) return;
     const auto guarded = [rpc](std::function<void()> remove) {

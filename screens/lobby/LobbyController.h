@@ -23,7 +23,8 @@ namespace ludo {
 class PlayOfflineSettingsController;
 class PlayVsComputerGameSettingsController;
 
-// The doors to the lobby's dialogs that later features supply. An empty hook logs a line.
+// The doors to the lobby's dialogs, supplied by the features that build them. An empty hook logs
+// a line; the money buttons (add coin, withdraw, history) are hidden while theirs are empty.
 struct LobbyHooks {
     // The online set-up for two (BtnPlayOnlineGame) or four (BtnPlayOneGoti) players.
     static inline std::function<void(int players)> OpenOnlineGameSettings;
@@ -39,6 +40,8 @@ struct LobbyHooks {
     static inline std::function<void()> OpenSettings;
     // The notice dialog with the title "Notice" and the message; without it notices are not shown.
     static inline std::function<void(const std::string& message)> ShowNotice;
+    // The banner dialog with the list (it hides itself for an empty one).
+    static inline std::function<void(const std::vector<BannerDataModel>& banners)> ShowBanners;
 
     LobbyHooks() = delete;
 };
@@ -97,8 +100,6 @@ public:
     // Back in touch with the back end (foreground, network back, opening in offline mode).
     void OnReconnectUser();
 
-    // The assets folder (the shared picture "app_icon" is copied from it); set by the screens.
-    static inline std::string AssetsFolder = "assets";
 
     // Online counts ("Players: " + count).
     static constexpr const char* kPlayersPrefix = "Players: ";
@@ -126,6 +127,9 @@ private:
     void Share();
     void RequestNotice();
     void OnReconnectedToServer();
+    // The stored banners, when the profile is locked (then the stored list is cleared).
+    void ShowStoredBanners();
+    void OnPushToken(const std::string& token);
     void Subscribe();
     void Unsubscribe();
 

@@ -2,8 +2,8 @@
 
 #include "screens/signin/ScreenWidgets.h"
 #include "screens/lobby/LobbyController.h"
+#include "screens/lobby/LobbyDialogs.h"
 #include "screens/lobby/LocalSetupDialogs.h"
-#include "screens/wallet/WalletDialogs.h"
 
 namespace ludo {
 
@@ -40,22 +40,6 @@ ui::Image* AddLobbyBar(Node* parent, std::string name, Vec2 size, Vec2 position)
     bar->SetColor(kLobbyBar);
     bar->SetRaycastTarget(false);
     return bar;
-}
-
-// The lobby's doors to the money dialogs; each does nothing once its dialog is gone.
-void ConnectWalletDialogs(const WalletDialogs& d) {
-    LobbyHooks::OpenShop = [dialog = ui::Ref<ShopDialogController>(d.shop)] {
-        if (dialog) dialog->InitDialog();
-    };
-    LobbyHooks::OpenWithdrawAmount = [dialog = ui::Ref<WithdrawAmountDialogController>(d.withdrawAmount)] {
-        if (dialog) dialog->InitDialog();
-    };
-    LobbyHooks::OpenWithdrawHistory = [dialog = ui::Ref<WithdrawlHistoryDialogController>(d.withdrawHistory)] {
-        if (dialog) dialog->InitDialog();
-    };
-    LobbyHooks::OpenGifts = [dialog = ui::Ref<GiftListDialogController>(d.gifts)] {
-        if (dialog) dialog->InitDialog();
-    };
 }
 
 }  // namespace
@@ -140,7 +124,7 @@ LobbyController* BuildLobbyScreen(Node& screen) {
 
     p.playVsComputerGameSettings = PlayVsComputerGameSettingsController::Build(&root);
     p.playOfflineSettings = PlayOfflineSettingsController::Build(&root);
-    ConnectWalletDialogs(BuildWalletDialogs(&root));
+    BuildLobbyDialogs(&root);
     return screen.AddBehaviour<LobbyController>(p);
 }
 

@@ -1,6 +1,7 @@
 // The shop: the back end's coin plans, one row each; "Purchase" opens the plan's payment page in
 // the in-app browser, whose closing refreshes the balance.
 #include "app/ApplicationManager.h"
+#include "app/BrowserController.h"
 #include "app/AudioManager.h"
 #include "app/PreferenceManager.h"
 #include "net/RpcController.h"
@@ -61,7 +62,8 @@ void ShopDialogController::PopulateList(const std::vector<PlanModel>& plans) {
             b->onClick.AddListener([url] {
                 AudioManager::PlayClickSound();
                 const std::string userId = PreferenceManager::GetUserProfile().value_or(UserProfileModel{}).UserId;
-                if (BrowserController::Instance) BrowserController::Instance->LoadPage(url + userId, "Shop");
+                // Closing the page refreshes the profile, so a payment shows in the balance.
+                if (auto* browser = BrowserController::Find()) browser->LoadPage(url + userId, "Shop");
             });
         }
         list.push_back(row);

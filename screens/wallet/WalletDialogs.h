@@ -1,12 +1,12 @@
 #pragma once
-// The money dialogs of the "_Lobby" screen and the in-app browser:
+// The money dialogs of the "_Lobby" screen:
 //   KycDialogController               the KYC record's state, or the form that sends it
 //   WithdrawAmountDialogController    a withdrawal by Paytm, UPI or bank, with the fee lines
 //   WithdrawlHistoryDialogController  past withdrawals and gift claims (rows ItemWithdrawHistory)
 //   ShopDialogController              the coin plans; "Purchase" opens the payment page
 //   GiftListDialogController          the gifts a user with approved KYC may claim
-//   BrowserController                 the in-app browser (the desktop's web-view stand-in)
-// Each is built hidden by BuildWalletDialogs; InitDialog opens it. Handlers and event
+// Each is built hidden by BuildWalletDialogs; InitDialog opens it. The shop's payment page opens
+// in the lobby's in-app browser (app/BrowserController). Handlers and event
 // subscriptions exist only while a dialog is shown. Main thread only.
 #include <functional>
 #include <optional>
@@ -34,31 +34,6 @@ protected:
 
 private:
     std::vector<std::function<void()>> subscriptions_;
-};
-
-class BrowserController final : public DialogBase {
-public:
-    static inline BrowserController* Instance = nullptr;
-    struct Parts {
-        ui::Node* mainPanel;
-        ui::Text* txtTitle;
-        ui::Text* txtAddress;  // the desktop shows where the page opened
-        ui::Button* btnClose;
-    };
-    explicit BrowserController(const Parts& parts);
-    ~BrowserController() override;
-
-    // Shows `url` under `title`. Closing asks the back end for the profile again, so a payment
-    // made on the page shows in the balance.
-    void LoadPage(const std::string& url, const std::string& title);
-
-protected:
-    void BindButtons() override;
-    void OnDisable() override;
-
-private:
-    void Closed();  // the page went (the close button, or the web view closed)
-    Parts parts_;
 };
 
 class KycDialogController final : public WalletDialog {
@@ -299,7 +274,6 @@ struct WalletDialogs {
     WithdrawlHistoryDialogController* withdrawHistory;
     ShopDialogController* shop;
     GiftListDialogController* gifts;
-    BrowserController* browser;
 };
 
 // Builds the dialogs (hidden) under `parent`.

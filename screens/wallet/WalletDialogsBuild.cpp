@@ -1,4 +1,4 @@
-// The node trees of the money dialogs and the in-app browser.
+// The node trees of the money dialogs, and what they share.
 #include "screens/wallet/WalletDialogs.h"
 #include "screens/wallet/WalletWidgets.h"
 
@@ -206,24 +206,6 @@ GiftListDialogController* BuildGifts(Node* parent, KycDialogController* kyc) {
     return f.root->AddBehaviour<GiftListDialogController>(p);
 }
 
-BrowserController* BuildBrowser(Node* parent) {
-    Node* root = parent->AddChild(dui::FullScreen("BrowserDialog"));
-    root->SetActive(false);
-    dui::AddShade(root, "ImgShade", {0.08f, 0.04f, 0.18f, 1});
-    Node* panel = dui::AddNode(root, "MainPanel", {1080, 1920});
-    BrowserController::Parts p{};
-    p.mainPanel = panel;
-    Node* bar = dui::AddImage(panel, "TitleBar", "", {1080, 170}, {0, 875})->GetNode();
-    bar->GetBehaviour<ui::Image>()->SetColor({0.165f, 0.071f, 0.376f, 1});
-    p.txtTitle = dui::AddText(bar, "TxtTitle", "", 50, {700, 80}, {0, 0});
-    p.txtTitle->SetBold(true);
-    p.btnClose = sui::AddIconButton(bar, "BtnClose", dui::kButtonClose, {450, 0}, 112);
-    dui::AddText(panel, "TxtOpened", "The page is open in your browser.", 40, {900, 70}, {0, 160});
-    p.txtAddress = dui::AddText(panel, "TxtAddress", "", 32, {940, 200}, {0, 20}, sui::kSoftWhite);
-    dui::AddText(panel, "TxtCloseHint", "Close this page when you are done.", 36, {900, 60}, {0, -140}, sui::kSoftWhite);
-    return root->AddBehaviour<BrowserController>(p);
-}
-
 }  // namespace
 
 WalletDialogs BuildWalletDialogs(Node* parent) {
@@ -233,8 +215,13 @@ WalletDialogs BuildWalletDialogs(Node* parent) {
     d.shop = BuildShop(parent);
     d.kyc = BuildKyc(parent);
     d.gifts = BuildGifts(parent, d.kyc);
-    d.browser = BuildBrowser(parent);
     return d;
+}
+
+void WalletDialog::OnDisable() {
+    auto subscriptions = std::exchange(subscriptions_, {});
+    for (auto& remove : subscriptions) remove();
+    DialogBase::OnDisable();
 }
 
 }  // namespace ludo

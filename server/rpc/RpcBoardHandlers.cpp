@@ -1,6 +1,7 @@
 // Leaderboards by period and the win history of the profile.
 #include <chrono>
 
+#include "core/text/MobileMask.h"
 #include "server/rpc/RpcHandlers.h"
 #include "server/rpc/Validation.h"
 

@@ -82,6 +82,13 @@ run() {
   echo "money-e2e: $name: ok"
 }
 
+# What every run that starts in the lobby does first: the lobby's notice of this start is closed.
+lobby_ready="wait-screen _Lobby 15
+wait-shown NoticeDialog 10
+wait 0.5
+tap NoticeDialog/MainPanel/BtnClose
+wait 0.5"
+
 # 1. Register, then sign in once with an OTP: later starts land in the lobby by themselves.
 cat >"$work/register.txt" <<SCRIPT
 wait-screen _Login 15
@@ -103,8 +110,7 @@ type LoginDialog/MainPanel/InputFieldMobileNo $mobile
 tap LoginDialog/MainPanel/BtnLogin
 type OtpLoginVerificationDialog/MainPanel/InputFieldOtp @file:$otp_file
 tap OtpLoginVerificationDialog/MainPanel/BtnLogin
-wait-screen _Lobby 15
-wait 0.5
+$lobby_ready
 screenshot $work/1-lobby.png
 SCRIPT
 run sign-in
@@ -113,8 +119,7 @@ user_id=$(sqlite3 "$work/server/ludo.db" "SELECT user_id FROM users WHERE mob_no
 
 # 2. KYC through the gift list (no approved KYC yet), the pictures from the picker stand-in.
 cat >"$work/kyc.txt" <<SCRIPT
-wait-screen _Lobby 15
-wait 0.5
+$lobby_ready
 tap BtnGifts
 wait 0.5
 tap ItemGift1/BtnClaim
@@ -178,8 +183,7 @@ grep -q "completed before" "$work/paid-again.html" || fail "a second submit of t
 
 # 4. KYC approved, shown; a gift claimed.
 cat >"$work/gift.txt" <<SCRIPT
-wait-screen _Lobby 15
-wait 0.5
+$lobby_ready
 tap BtnGifts
 wait 0.5
 tap BtnKyc
@@ -208,8 +212,7 @@ withdraw_script() {  # NAME AMOUNT [UPI ID to type; later requests find the last
   local upi=""
   [ -n "${3:-}" ] && upi="type InputFieldUPI $3"
   cat >"$work/$1.txt" <<SCRIPT
-wait-screen _Lobby 15
-wait 0.5
+$lobby_ready
 screenshot $work/$1-lobby-before.png
 tap BtnWithdrawAmount
 wait 1
@@ -231,8 +234,7 @@ admin withdrawals list || fail "admin withdrawals list"
 first=$(grep "user $user_id  Withdrawal  Pending" "$work/admin.out" | head -1 | sed 's/^#\([0-9]*\).*/\1/')
 admin withdrawals reject "$first" UPI id not found || fail "admin withdrawals reject"
 cat >"$work/5-rejected.txt" <<SCRIPT
-wait-screen _Lobby 15
-wait 0.5
+$lobby_ready
 screenshot $work/5-lobby-after-reject.png
 tap BtnWithdrawHistory
 wait 1
@@ -241,7 +243,7 @@ tap WithdrawlHistoryDialog/MainPanel/BtnClose
 wait 0.5
 SCRIPT
 withdraw_script 5-withdraw-b 300
-sed 1d "$work/5-withdraw-b.txt" >>"$work/5-rejected.txt"
+tail -n +6 "$work/5-withdraw-b.txt" >>"$work/5-rejected.txt"  # without the lobby_ready lines
 cat >>"$work/5-rejected.txt" <<SCRIPT
 tap WithdrawlHistoryDialog/MainPanel/BtnClose
 wait 0.5

@@ -125,6 +125,8 @@ TEST_F(LobbyTest, ARegisteredUserWithoutAMobileNumberGetsTheProfileEditor) {
     ASSERT_TRUE(PreferenceManager::SetUserProfile(profile).ok());
     Go(Constant::SCENE_LOBBY);
     EXPECT_EQ(profileEditorOpened_, 1);
+    Advance(0.5);
+    EXPECT_TRUE(IsShown("ProfileModificationDialog"));
     EXPECT_EQ(TextOf("TxtUsername"), "Sundaramoorthy ...");
     EXPECT_EQ(TextOf("TxtCoins"), "1234.57");
 }
@@ -150,6 +152,8 @@ TEST_F(LobbyTest, TheOfflinePanelOpensAndClosesAndTheBackKeyOpensTheExitDialog) 
 }
 
 TEST_F(LobbyTest, WithoutMoneyFeaturesTheWithdrawalAndLeaderboardButtonsAreHidden) {
+    int shopOpened = 0;
+    LobbyHooks::OpenShop = [&shopOpened] { ++shopOpened; };  // a build that has the shop
     EnterLobbyAsGuest();
     EXPECT_FALSE(IsShown("BtnWithdrawAmount"));
     EXPECT_FALSE(IsShown("BtnWithdrawHistory"));
@@ -159,6 +163,22 @@ TEST_F(LobbyTest, WithoutMoneyFeaturesTheWithdrawalAndLeaderboardButtonsAreHidde
     audio_->ClearJournal();
     ASSERT_TRUE(Tap("BtnAddCoin"));
     EXPECT_TRUE(audio_->Journal().empty()) << "the add-coin button does nothing, not even the sound";
+    EXPECT_EQ(shopOpened, 0);
+    LobbyHooks::OpenShop = {};
+}
+
+TEST_F(LobbyTest, MoneyButtonsWhoseScreensAreNotBuiltAreHidden) {
+    PreferenceManager::SetContactUsData([] {
+        ContactModel c;
+        c.IsActive = true;
+        return c;
+    }());
+    EnterLobbyAsGuest();
+    EXPECT_TRUE(IsShown("BtnLeaderboard"));
+    const std::pair<const char*, bool> money[] = {{"BtnAddCoin", bool(LobbyHooks::OpenShop)},
+                                                  {"BtnWithdrawAmount", bool(LobbyHooks::OpenWithdrawAmount)},
+                                                  {"BtnWithdrawHistory", bool(LobbyHooks::OpenWithdrawHistory)}};
+    for (auto [button, built] : money) EXPECT_EQ(IsShown(button), built) << button << (built ? " has" : " has no") << " screen";
 }
 
 }  // namespace
