@@ -4,7 +4,8 @@
 # operator's `ludo-server admin` commands on the same data folder between the runs:
 #   1. register and sign in (later starts sign in automatically);
 #   2. KYC: the gift list's claim opens the KYC form; documents picked through the image-picker
-#      stand-in; submitted, shown as pending; the operator approves it;
+#      stand-in; submitted, shown as pending; the operator rejects it, the player sees the
+#      rejection and sends new pictures; the operator approves the second form;
 #   3. (the same run) a shop plan paid on the simulated payment page (its "Pay" form posted with
 #      curl while the browser stand-in is open, then once more: no second credit) and the balance
 #      refreshed when the browser closes;
@@ -177,6 +178,33 @@ run kyc
 wait "$payer" 2>/dev/null
 admin kyc list || fail "admin kyc list"
 grep -q "user $user_id  pending" "$work/admin.out" || fail "the KYC record is not pending: $(cat "$work/admin.out")"
+admin kyc reject "$user_id" PAN card unreadable || fail "admin kyc reject: $(cat "$work/admin.out")"
+
+# The rejected record is shown with its state; sent again with new pictures, it waits again.
+cat >"$work/kyc-again.txt" <<SCRIPT
+$lobby_ready
+tap BtnGifts
+wait 0.5
+tap BtnKyc
+wait-shown KycDialog 5
+wait 1
+screenshot $work/2-kyc-rejected.png
+tap BtnSubmit
+expect-toast Please upload document again!
+pick-image $document
+tap BtnUploadPanCard
+wait 0.5
+tap BtnUploadAdhaarCardFront
+wait 0.5
+tap BtnUploadAdhaarCardBack
+wait 0.5
+tap BtnSubmit
+wait 1
+screenshot $work/2-kyc-sent-again.png
+SCRIPT
+run kyc-again
+admin kyc list || fail "admin kyc list"
+grep -q "user $user_id  pending" "$work/admin.out" || fail "the second KYC form is not pending: $(cat "$work/admin.out")"
 admin kyc approve "$user_id" || fail "admin kyc approve: $(cat "$work/admin.out")"
 grep -q "Payment successful! 600 coins were added." "$work/paid.html" || fail "the payment page did not credit the plan"
 grep -q "completed before" "$work/paid-again.html" || fail "a second submit of the payment credited again"
