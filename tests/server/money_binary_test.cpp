@@ -160,7 +160,7 @@ TEST_F(MoneyBinary, a_providers_callback_is_taken_only_with_its_signature_and_on
     EXPECT_EQ(Balance(*client, profile).Coins, 10 + 115);
 }
 
-TEST_F(MoneyBinary, withdrawals_racing_from_several_connections_of_one_user_never_overdraw) {
+TEST_F(MoneyBinary, withdrawals_and_claims_racing_from_several_connections_of_one_user_never_overdraw) {
     const std::string mobile = "9876522003";
     auto [first, profile] = SignedIn(mobile);
     CreditWinnings(profile.UserId, 50000);
@@ -192,6 +192,26 @@ TEST_F(MoneyBinary, withdrawals_racing_from_several_connections_of_one_user_neve
     auto history = Ask(*first, RPC::WITHDRAWAL_LIST, {{"UserId", profile.UserId}});
     ASSERT_TRUE(history && history->Status);
     EXPECT_EQ(history->Data.size(), 2u);
+
+    // The same for one gift claimed from every connection at once: one claim stands.
+    {
+        auto storage = server::SqliteStorage::Open(server_->DataDir().string(), {});
+        ASSERT_TRUE(storage.ok());
+        ASSERT_TRUE((*storage)->PutKyc({profile.UserId, "Ravi", "4 Hill Street", "p.jpg", "f.jpg", "b.jpg", "approved"}, 0).ok());
+        ASSERT_TRUE((*storage)->CreditCoins(profile.UserId, server::CoinKind::Deposit, 500000, "test").ok());
+    }
+    accepted = 0;
+    threads.clear();
+    for (auto& c : clients) {
+        threads.emplace_back([&, client = c.get()] {
+            if (!client->Rpc(RPC::WITHDRAWAL_REQUEST, {{"UserId", profile.UserId}, {"ID", "1"}})) return;
+            auto answer = client->NextReply(RPC::WITHDRAWAL_REQUEST);
+            if (answer && answer->Status) ++accepted;
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(accepted.load(), 1);
+    EXPECT_EQ(Balance(*first, profile).Coins, 10 + 5000 + 100 - 500);
     auto audit = Admin("audit");
     EXPECT_EQ(audit.exitCode, 0) << audit.output;
 }
