@@ -138,6 +138,7 @@ void LobbyController::BindButtons() {
     });
     Bind(parts_.btnWithdrawHistory, [] { RunHook(LobbyHooks::OpenWithdrawHistory, "the withdrawal history"); });
     Bind(parts_.btnWithdrawAmount, [] { RunHook(LobbyHooks::OpenWithdrawAmount, "the withdrawal request"); });
+    Bind(parts_.btnGifts, [] { RunHook(LobbyHooks::OpenGifts, "the gift list"); });
 }
 
 }  // namespace ludo

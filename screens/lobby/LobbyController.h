@@ -35,6 +35,7 @@ struct LobbyHooks {
     static inline std::function<void()> OpenShop;
     static inline std::function<void()> OpenWithdrawAmount;
     static inline std::function<void()> OpenWithdrawHistory;
+    static inline std::function<void()> OpenGifts;
     static inline std::function<void()> OpenLeaderboard;
     static inline std::function<void()> OpenSettings;
     // The notice dialog with the title "Notice" and the message; without it notices are not shown.
@@ -84,6 +85,7 @@ public:
         ui::Button* btnNotice;
         ui::Button* btnWithdrawHistory;
         ui::Button* btnWithdrawAmount;
+        ui::Button* btnGifts;  // the gift list (a money feature, shown with the others)
         PlayVsComputerGameSettingsController* playVsComputerGameSettings;
         PlayOfflineSettingsController* playOfflineSettings;
     };

@@ -106,6 +106,7 @@ LobbyController* BuildLobbyScreen(Node& screen) {
     p.btnLeaderboard = AddLobbyDockButton(dock, "BtnLeaderboard", "UI/Buttons/btn_leaderboard", "Leaders");
     p.btnWithdrawAmount = AddLobbyDockButton(dock, "BtnWithdrawAmount", "UI/Buttons/btn_withdraw", "Withdraw");
     p.btnWithdrawHistory = AddLobbyDockButton(dock, "BtnWithdrawHistory", "UI/Buttons/btn_history", "History");
+    p.btnGifts = AddLobbyDockButton(dock, "BtnGifts", "UI/Buttons/btn_shop", "Gifts");
 
     // --- offline panel ---
     Node* offline = root.AddChild(dui::FullScreen("OfflineGamePanel"));

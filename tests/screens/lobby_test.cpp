@@ -158,6 +158,7 @@ TEST_F(LobbyTest, WithoutMoneyFeaturesTheWithdrawalAndLeaderboardButtonsAreHidde
     EXPECT_FALSE(IsShown("BtnWithdrawAmount"));
     EXPECT_FALSE(IsShown("BtnWithdrawHistory"));
     EXPECT_FALSE(IsShown("BtnLeaderboard"));
+    EXPECT_FALSE(IsShown("BtnGifts"));
     EXPECT_TRUE(IsShown("BtnShare"));
     audio_->ClearJournal();
     ASSERT_TRUE(Tap("BtnAddCoin"));
