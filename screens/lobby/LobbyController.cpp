@@ -208,6 +208,9 @@ void LobbyController::RequestNotice() {
 }
 
 void LobbyController::OnReconnectUser() {
+    // A guest plays offline: coming back to the foreground must not raise a loader that waits
+    // for a connection nobody opens.
+    if (IsGuest() || ApplicationManager::IsOfflineMode()) return;
     auto* server = ServerManager::Instance();
     if (!server || server->GetConnectionState() == ConnectionState::Connected) return;
     ShowLoader("");
