@@ -74,7 +74,10 @@ void LobbyController::OnEnable() {
         }
         auto* server = ServerManager::Instance();
         auto* rpc = RpcController::Instance();
-        if (server && rpc && server->GetConnectionState() == ConnectionState::Connected) {
+        // Offline (a guest) the connection may still be closing as the lobby opens: a request
+        // now would get no answer, and its data loader would never come down.
+        if (server && rpc && !ApplicationManager::IsOfflineMode() &&
+            server->GetConnectionState() == ConnectionState::Connected) {
             RequestNotice();
             rpc->GetGiftList({});
             if (!IsGuest() && !ApplicationManager::IsOfflineMode())
