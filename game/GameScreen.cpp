@@ -1,5 +1,7 @@
 #include "game/GameScreen.h"
 
+#include <algorithm>
+
 #include "game/ActionTimeController.h"
 #include "game/BoardColor.h"
 #include "game/Cell.h"
@@ -13,6 +15,7 @@
 #include "game/SeatWidgets.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Tree.h"
 
 namespace ludo {
 
@@ -50,6 +53,40 @@ ui::Button* AddButton(Node* parent, std::string name, std::string_view sprite, V
 }
 
 Vec2 BoardToDesign(const rules::BoardPoint& p) { return BoardUnits::ToDesign(p.x, p.y); }
+
+// Scales the board and the seats around it (GameSpace) so that the board fills the canvas's width
+// less a small margin, with the seat bands above and below it, at every window shape: a window
+// too wide for that is fitted by its height instead. The top bar (menu, mode) stays above.
+class GameSpaceFit final : public ui::Behaviour {
+public:
+    // The board (1080) with the seat bands (profile, dice, marks) above and below it.
+    static constexpr Vec2 kContent{1080, 1680};
+    static constexpr float kTopBar = 150;
+    static constexpr float kMargin = 0.015f;  // of the width, each side
+
+protected:
+    void OnEnable() override {
+        if (ui::Tree* tree = GetTree()) listener_ = tree->onCanvasSizeChanged.AddListener([this] { Fit(); });
+        Fit();
+    }
+    void OnDisable() override {
+        if (ui::Tree* tree = GetTree()) tree->onCanvasSizeChanged.RemoveListener(listener_);
+        listener_ = 0;
+    }
+
+private:
+    void Fit() {
+        ui::Tree* tree = GetTree();
+        if (!tree) return;
+        const Vec2 canvas = tree->CanvasSize();
+        const float byWidth = canvas.x * (1 - 2 * kMargin) / kContent.x;
+        const float byHeight = (canvas.y - kTopBar) / kContent.y;
+        const float scale = std::max(0.1f, std::min(byWidth, byHeight));
+        GetNode()->SetLocalScale(scale);
+        GetNode()->SetAnchoredPosition(0, -kTopBar / 2);
+    }
+    ListenerId listener_ = 0;
+};
 
 void BuildCells(Node* boardNode, const rules::BoardAsset& board, std::vector<Cell*>& cellsById) {
     Node* layer = AddNode(boardNode, "Cells", {1080, 1080});
@@ -216,6 +253,7 @@ LGameController* BuildGameScreen(ui::Node& root, const rules::BoardAsset& board,
     root.SetName("GameScreen");
     AddImage(&root, "Background", GamePictures::Background, {1080, 1920})->GetNode()->StretchToParent();
     Node* space = AddNode(&root, "GameSpace", {1080, 1920});
+    space->AddBehaviour<GameSpaceFit>();
 
     ui::Image* boardImage = AddImage(space, "GameBoard", board.picture.empty() ? GamePictures::Board : board.picture,
                                      {1080, 1080});
