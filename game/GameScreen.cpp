@@ -161,7 +161,7 @@ LPlayerController* BuildSeat(Node* seats, int index, const std::array<Pawn*, 4>&
 
     Node* profile = AddNode(n, "ProfilePanel", {220, 200});
     seat->ProfilePanel = profile;
-    seat->LocalTurnPanel = AddImage(profile, "LocalTurnPanel", GamePictures::LocalTurnGlow, {160, 160}, {0, 30});
+    seat->LocalTurnPanel = AddImage(profile, "LocalTurnPanel", GamePictures::LocalTurnGlow, {210, 210}, {0, 30});
     seat->LocalTurnPanel->SetAlpha(0);
     ui::Image* ring = AddImage(profile, "ActionTimeLayer", GamePictures::TimerRing, {132, 132}, {0, 30});
     ring->SetFillMethod(ui::FillMethod::Radial360);
@@ -190,6 +190,7 @@ LPlayerController* BuildSeat(Node* seats, int index, const std::array<Pawn*, 4>&
     seat->TakeSeatPanel->SetActive(false);
 
     seat->DicePanel = AddImage(n, "DicePanel", GamePictures::DicePanel, {140, 140})->GetNode();
+    seat->DicePanel->AddBehaviour<ui::CanvasGroup>();
     ui::Image* diceImage = AddImage(seat->DicePanel, "Dice", GamePictures::DiceFace(0), {100, 100}, {}, true);
     diceImage->GetNode()->AddBehaviour<ui::Button>();
     seat->diceController = diceImage->GetNode()->AddBehaviour<DiceController>();

@@ -140,6 +140,10 @@ def dice_face(n):
         r = 12 if n == 1 else 8.5
         s.circle(cx, cy + 1.2, r, fill="#FFFFFF", opacity=0.9)
         s.circle(cx, cy, r, fill=s.radial([(0, L.lighten(col, 0.25)), (1, L.darken(col, 0.2))], fx="40%", fy="35%"))
+    if n == 0:
+        # Not rolled yet: ghosted pips, so the die reads as a die and not as a missing picture.
+        for (px, py) in PIPS[5]:
+            s.circle(50 + px * 22, 46 + py * 22, 8.5, fill="#8E87A6", opacity=0.35)
     return s
 
 
