@@ -243,6 +243,7 @@ PlayerHudDialogController* BuildHudDialog(Node* parent) {
     }
     dialog->BtnClose = AddButton(n, "BtnClose", GamePictures::BtnClose, {112, 112}, {400, 450});
     dialog->BtnOff = AddButton(parent, "BtnOff", "", {1080, 1920}, {});
+    dialog->BtnOff->GetNode()->StretchToParent();
     dialog->BtnOff->GetNode()->SetActive(false);
     n->SetActive(false);
     return dialog;
@@ -294,6 +295,7 @@ LGameController* BuildGameScreen(ui::Node& root, const rules::BoardAsset& board,
     yourTurn->GetNode()->SetActive(false);
     Node* message = AddNode(&root, "GameMessage", {1000, 110}, {0, -560});
     Node* startPanel = AddNode(&root, "GameStartPanel", {1080, 1920});
+    startPanel->StretchToParent();
     startPanel->SetActive(false);
     Node* emojiParent = AddNode(&root, "EmojiParent", {1080, 1920});
     Node* emojiItem = AddImage(&root, "EmojiItem", "Emoji/like_emoji/00", {128, 128})->GetNode();
@@ -311,8 +313,12 @@ LGameController* BuildGameScreen(ui::Node& root, const rules::BoardAsset& board,
     readyButton->caption = AddText(ready->GetNode(), "TxtReady", {280, 90}, {}, 30);
     ready->GetNode()->SetActive(false);
     Node* searching = AddNode(&root, "SearchingPanel", {1080, 1920});
+    searching->StretchToParent();
     searching->SetActive(false);
+    // Dialogs and full-screen panels cover the whole window, whatever its shape: their shades
+    // stretch to these.
     Node* dialogs = AddNode(&root, "Dialogs", {1080, 1920});
+    dialogs->StretchToParent();
     PlayerHudDialogController* hud = BuildHudDialog(dialogs);
     hud->shell = &shell;
     Node* syncLoader = AddImage(&root, "SyncLoader", GamePictures::LoaderSpinner, {128, 128})->GetNode();
