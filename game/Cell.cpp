@@ -90,6 +90,12 @@ void Cell::Blink(ui::Color color) {
     Motion::Splash(splashDot, kSplashSeconds);
 }
 
+void Cell::Burst(ui::Color color) {
+    if (!captureBurst) return;
+    captureBurst->SetColor(color);
+    Motion::Burst(captureBurst, 0.6f, 2.8f, kBurstSeconds);
+}
+
 void Cell::SetPinPositions() {
     // Insertion sort: a square holds a handful of pawns, and this keeps equal keys in order
     // without the buffer std::stable_sort allocates.

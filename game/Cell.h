@@ -25,6 +25,7 @@ public:
     ui::Image* ImgIcon = nullptr;
     ui::Image* ImgBackground = nullptr;
     ui::Image* splashDot = nullptr;
+    ui::Image* captureBurst = nullptr;  // hidden until a capture here
     bool isColored = false;
     bool isSafe = false;
     bool IsVertical = false;
@@ -59,6 +60,9 @@ public:
     // Shows splashDot tinted with the colour, fading out over kSplashSeconds.
     void Blink(ui::Color color);
     static constexpr double kSplashSeconds = 0.45;
+    // A capture here: a burst in the captured pawn's colour (captureBurst), over kBurstSeconds.
+    void Burst(ui::Color color);
+    static constexpr double kBurstSeconds = 0.55;
     // Orders the pawns owner by owner and spreads them over the square (0.1 s moves).
     void SetPinPositions();
 

@@ -98,6 +98,9 @@ void BuildCells(Node* boardNode, const rules::BoardAsset& board, std::vector<Cel
         ui::Image* dot = AddImage(n, "splashDot", GamePictures::SplashDot, {72, 72});
         dot->GetNode()->SetActive(false);
         cell->splashDot = dot;
+        ui::Image* burst = AddImage(n, "captureBurst", GamePictures::CaptureBurst, {96, 96});
+        burst->GetNode()->SetActive(false);
+        cell->captureBurst = burst;
         if (data.id >= 0 && data.id < rules::kCellIdLimit) cellsById[static_cast<size_t>(data.id)] = cell;
     }
 }
