@@ -53,7 +53,8 @@ void InGameShell::ShowResultDialog(const std::vector<LWinningDataModel>& result,
     if (!dialog) return;
     dialog->UserId = panels_.Controller().UserProfile.UserId;
     dialog->shell = this;
-    dialog->InitDialog(result, std::move(onBackToLobby), isLocalGame);
+    dialog->InitDialog(result, std::move(onBackToLobby), isLocalGame,
+                       panels_.Controller().tableInfo.gameType == GameType::COMPUTER);
 }
 
 void InGameShell::ShowRemovePlayerDialog(const std::vector<LPlayerBaseController*>& players,
