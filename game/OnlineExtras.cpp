@@ -26,6 +26,10 @@ constexpr float kChatOffAlpha = 0.4f;
 }  // namespace
 
 void LGameController::ConnectOnlineControls() {
+    for (auto& [toggle, id] : toggleListeners_) toggle->onValueChanged.RemoveListener(id);
+    toggleListeners_.clear();
+    if (BtnEvenOdd && evenOddListener_) BtnEvenOdd->onClick.RemoveListener(evenOddListener_);
+    evenOddListener_ = 0;
     auto bind = [this](ui::Toggle* toggle, std::function<void()> fn) {
         if (!toggle) return;
         toggleListeners_.emplace_back(toggle, toggle->onValueChanged.AddListener([this, fn](bool) {
@@ -38,10 +42,10 @@ void LGameController::ConnectOnlineControls() {
     bind(toggleAutoDiceRoll, [this] { SetAutoDiceRoll(); });
     if (toggleAutoDiceRoll) toggleAutoDiceRoll->SetIsOnWithoutNotify(false);
     if (BtnEvenOdd)
-        listeners_.emplace_back(BtnEvenOdd, BtnEvenOdd->onClick.AddListener([this] {
+        evenOddListener_ = BtnEvenOdd->onClick.AddListener([this] {
             shell->PlaySound(AUDIO::BUTTON_CLICK);
             EnableEvenOddOption();
-        }));
+        });
 }
 
 // ---- chat --------------------------------------------------------------------------------------
@@ -172,8 +176,8 @@ void LGameController::SetAutoDiceRoll() {
 }
 
 void LGameController::SetActiveAutoDiceRoll(bool value) {
+    if (AutoDiceRollToggle) AutoDiceRollToggle->SetActive(value);
     if (toggleAutoDiceRoll) toggleAutoDiceRoll->GetNode()->SetActive(value);
-    else if (AutoDiceRollToggle) AutoDiceRollToggle->SetActive(value);
 }
 
 }  // namespace ludo

@@ -83,7 +83,6 @@ void LGameController::ConnectOnlineEvents() {
     });
     onlineUnsubscribe_.push_back([state] { SignalRConnection::ConnectionStateChanged.RemoveListener(state); });
     onlineUnsubscribe_.push_back([foreground] { ApplicationManager::OnApplicationForground.RemoveListener(foreground); });
-    ConnectOnlineControls();
 }
 
 void LGameController::DisconnectOnlineEvents() {
@@ -91,6 +90,8 @@ void LGameController::DisconnectOnlineEvents() {
     onlineUnsubscribe_.clear();
     for (auto& [toggle, id] : toggleListeners_) toggle->onValueChanged.RemoveListener(id);
     toggleListeners_.clear();
+    if (BtnEvenOdd && evenOddListener_) BtnEvenOdd->onClick.RemoveListener(evenOddListener_);
+    evenOddListener_ = 0;
     if (LEventController* channel = LEventController::Instance(); channel && channel->Handler() == eventHandler_.get())
         channel->SetHandler(nullptr);
 }
@@ -98,6 +99,8 @@ void LGameController::DisconnectOnlineEvents() {
 // ---- joining -----------------------------------------------------------------------------------
 
 void LGameController::JoinGame() {
+    // The in-game panels (even-odd, auto roll) are joined to the screen after it was shown.
+    ConnectOnlineControls();
     for (SearchingIndexModel& slot : searchingIndex) slot = {};
     for (size_t i = 0; i < searchingIndex.size(); ++i) searchingIndex[i].Index = static_cast<int>(i) + 1;
     if (tableInfo.IsSearchingEnable)

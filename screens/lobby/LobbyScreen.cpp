@@ -3,6 +3,8 @@
 #include "screens/signin/ScreenWidgets.h"
 #include "screens/lobby/LobbyController.h"
 #include "screens/lobby/LocalSetupDialogs.h"
+#include "screens/lobby/OnlineGameSettingsController.h"
+#include "screens/lobby/PrivateGameSettingsController.h"
 
 namespace ludo {
 
@@ -122,6 +124,15 @@ LobbyController* BuildLobbyScreen(Node& screen) {
 
     p.playVsComputerGameSettings = PlayVsComputerGameSettingsController::Build(&root);
     p.playOfflineSettings = PlayOfflineSettingsController::Build(&root);
+    // The online and private set-up dialogs, opened by the lobby's buttons after the online gate.
+    const ui::Ref<OnlineGameSettingsController> online(OnlineGameSettingsController::Build(&root));
+    LobbyHooks::OpenOnlineGameSettings = [online](int players) {
+        if (OnlineGameSettingsController* dialog = online.Get()) dialog->InitDialog(players);
+    };
+    const ui::Ref<PrivateGameSettingsController> privateTable(PrivateGameSettingsController::Build(&root));
+    LobbyHooks::OpenPrivateGameSettings = [privateTable] {
+        if (PrivateGameSettingsController* dialog = privateTable.Get()) dialog->InitDialog();
+    };
     return screen.AddBehaviour<LobbyController>(p);
 }
 
