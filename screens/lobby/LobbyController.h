@@ -7,7 +7,7 @@
 //
 // Everything it listens to is subscribed when the lobby becomes visible and removed when it is
 // hidden; the online-count timer runs only while it is visible. The dialogs of later features
-// (online and private set-up, profile, shop, withdrawals, leaderboard, settings, notice) are
+// (profile, shop, withdrawals, leaderboard, settings, notice) are
 // reached through LobbyHooks until they are built. Main thread only.
 #include <functional>
 #include <string>
@@ -20,14 +20,13 @@
 
 namespace ludo {
 
+class OnlineGameSettingsController;
 class PlayOfflineSettingsController;
+class PrivateGameSettingsController;
 class PlayVsComputerGameSettingsController;
 
 // The doors to the lobby's dialogs that later features supply. An empty hook logs a line.
 struct LobbyHooks {
-    // The online set-up for two (BtnPlayOnlineGame) or four (BtnPlayOneGoti) players.
-    static inline std::function<void(int players)> OpenOnlineGameSettings;
-    static inline std::function<void()> OpenPrivateGameSettings;
     static inline std::function<void()> OpenProfile;
     // The profile-editing dialog, which stays until the profile is locked.
     static inline std::function<void()> OpenProfileModification;
@@ -79,6 +78,8 @@ public:
         ui::Button* btnWithdrawAmount;
         PlayVsComputerGameSettingsController* playVsComputerGameSettings;
         PlayOfflineSettingsController* playOfflineSettings;
+        OnlineGameSettingsController* onlineGameSettings;  // two players, or four (BtnPlayOneGoti)
+        PrivateGameSettingsController* privateGameSettings;
     };
     explicit LobbyController(const Parts& parts);
     ~LobbyController() override;

@@ -125,14 +125,8 @@ LobbyController* BuildLobbyScreen(Node& screen) {
     p.playVsComputerGameSettings = PlayVsComputerGameSettingsController::Build(&root);
     p.playOfflineSettings = PlayOfflineSettingsController::Build(&root);
     // The online and private set-up dialogs, opened by the lobby's buttons after the online gate.
-    const ui::Ref<OnlineGameSettingsController> online(OnlineGameSettingsController::Build(&root));
-    LobbyHooks::OpenOnlineGameSettings = [online](int players) {
-        if (OnlineGameSettingsController* dialog = online.Get()) dialog->InitDialog(players);
-    };
-    const ui::Ref<PrivateGameSettingsController> privateTable(PrivateGameSettingsController::Build(&root));
-    LobbyHooks::OpenPrivateGameSettings = [privateTable] {
-        if (PrivateGameSettingsController* dialog = privateTable.Get()) dialog->InitDialog();
-    };
+    p.onlineGameSettings = OnlineGameSettingsController::Build(&root);
+    p.privateGameSettings = PrivateGameSettingsController::Build(&root);
     return screen.AddBehaviour<LobbyController>(p);
 }
 
