@@ -1,6 +1,7 @@
 #include "server/ServerConfig.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -103,6 +104,16 @@ Result<void> Validate(const ServerConfig& c) {
     if (c.PinHashIterations < 1000) return MakeError("PinHashIterations must be at least 1000");
     if (c.DeviceCredentialMaxFailures < 1) return MakeError("DeviceCredentialMaxFailures must be at least 1");
     if (c.LeaderboardSize < 1 || c.LeaderboardSize > 500) return MakeError("LeaderboardSize must be 1-500");
+    const auto& r = c.Referee;
+    if (r.ActionTime < 1 || r.ActionTime > 600 || r.PawnSelectTime < 1 || r.PawnSelectTime > 600)
+        return MakeError("Referee: ActionTime and PawnSelectTime must be 1-600");
+    if (r.MaxTurnSkip < 1 || r.MaxTurnSkip > 5) return MakeError("Referee: MaxTurnSkip must be 1-5");
+    if (r.SearchSeconds < 1 || r.SearchSeconds > 3600) return MakeError("Referee: SearchSeconds must be 1-3600");
+    if (!PaiseFromRupees(r.EvenOddCost) || !PaiseFromRupees(r.EmojiCost) || r.EvenOddCount < 0 ||
+        r.EvenOddPurchases < 0)
+        return MakeError("Referee: costs must be rupee amounts, counts 0 or more");
+    for (double pause : {r.RollPause, r.StepPause, r.CapturePause, r.TurnPause, r.PauseScale})
+        if (!(pause >= 0 && pause <= 60)) return MakeError("Referee: pauses and PauseScale must be 0-60");
     return {};
 }
 
@@ -126,6 +137,7 @@ void ApplyArguments(ServerConfig& c, const ServerArguments& a) {
     if (a.PublicUrl) c.PublicUrl = *a.PublicUrl;
     if (a.AesKey) c.AesKey = *a.AesKey;
     if (a.DevMode) c.DevMode = true;
+    if (a.RefereePauseScale) c.Referee.PauseScale = *a.RefereePauseScale;
 }
 
 Result<ServerConfig> Finish(ServerConfig c, const ServerArguments& arguments) {
@@ -165,7 +177,7 @@ ServerConfig DefaultServerConfig() {
     c.Notices = {"Welcome to Ludo Velmora! Play fair and have fun."};
     c.Banners = {{"1", "{BaseUrl}", "{BaseUrl}uploads/banners/welcome.png"}};
     constexpr double kPrizeShare = 0.9;
-    for (std::string mode : {"CLASSIC", "QUICK"}) {
+    for (std::string mode : {"CLASSIC", "QUICK", "TWOGOTI"}) {
         for (int players : {2, 4})
             c.Stakes.push_back(MakeLobby("ONLINE_" + mode + "_" + std::to_string(players), players,
                                          {0, 10, 50, 100, 500}, kPrizeShare));
@@ -218,6 +230,14 @@ Result<ServerArguments> ParseServerArguments(int argc, const char* const* argv) 
             else if (arg == "--data-dir") a.DataDir = *v;
             else if (arg == "--public-url") a.PublicUrl = *v;
             else a.AesKey = *v;
+        } else if (arg == "--referee-pause-scale") {
+            auto v = value(arg);
+            if (!v) return Error{v.error()};
+            char* end = nullptr;
+            const double scale = std::strtod(v->c_str(), &end);
+            if (v->empty() || *end != '\0' || !(scale >= 0 && scale <= 60))
+                return MakeError("--referee-pause-scale needs a number 0-60");
+            a.RefereePauseScale = scale;
         } else if (arg == "--port") {
             auto v = value(arg);
             if (!v) return Error{v.error()};
@@ -252,8 +272,9 @@ Result<ServerArguments> ParseServerArguments(int argc, const char* const* argv) 
 
 std::string ServerUsage() {
     return "usage: ludo-server [--config FILE] [--data-dir DIR] [--listen HOST[:PORT]] [--port N]\n"
-           "                   [--public-url URL] [--aes-key KEY] [--dev]\n"
+           "                   [--public-url URL] [--aes-key KEY] [--dev] [--referee-pause-scale X]\n"
            "  --dev   development mode: OTPs are printed and written to DATA_DIR/dev-otp/MOBILE\n"
+           "  --referee-pause-scale X   multiplies the referee's animation pauses (default 1; 0 for bots)\n"
            "  The AES key is best given as LUDO_AES_KEY in the environment.\n";
 }
 

@@ -65,6 +65,30 @@ struct OtpConfig {
 };
 LUDO_RECORD(OtpConfig, TtlSeconds, MaxAttempts, MaxPerHour)
 
+// How the referee runs a match. Times in seconds. The pauses let the players' screens finish
+// their animations before the next turn; PauseScale multiplies every one of them (0 for bots and
+// load tests).
+struct RefereeConfig {
+    int ActionTime = 15;       // to roll
+    int PawnSelectTime = 10;   // to choose a pawn
+    int MaxTurnSkip = 3;       // missed rolls that put a player out
+    int SearchSeconds = 60;    // a public table waits this long for its players
+    bool IsEvenOddEnable = true;
+    double EvenOddCost = 5;    // rupees per purchase
+    int EvenOddCount = 3;      // parity choices per purchase
+    int EvenOddPurchases = 1;  // purchases per player and match
+    bool IsEnableAutoDiceRoll = true;
+    double EmojiCost = 1;      // rupees per emoji
+    double RollPause = 1.0;    // the dice animating
+    double StepPause = 0.35;   // per square a pawn walks
+    double CapturePause = 0.3; // per captured pawn walking home
+    double TurnPause = 0.5;    // after a roll that moves nothing
+    double PauseScale = 1;
+};
+LUDO_RECORD(RefereeConfig, ActionTime, PawnSelectTime, MaxTurnSkip, SearchSeconds, IsEvenOddEnable, EvenOddCost,
+            EvenOddCount, EvenOddPurchases, IsEnableAutoDiceRoll, EmojiCost, RollPause, StepPause, CapturePause,
+            TurnPause, PauseScale)
+
 struct ServerConfig {
     std::string ListenAddress = "127.0.0.1";
     int Port = 8080;
@@ -92,6 +116,7 @@ struct ServerConfig {
     int PinHashIterations = 100000;        // PBKDF2 rounds of a stored PIN
     int DeviceCredentialMaxFailures = 5;   // wrong automatic sign-ins before the device must use an OTP
     int LeaderboardSize = 50;
+    RefereeConfig Referee;
 
     // Resolved at load, not read from the file.
     ResolvedAesKey Aes;
@@ -99,7 +124,7 @@ struct ServerConfig {
 LUDO_RECORD(ServerConfig, ListenAddress, Port, PublicUrl, DataDir, AesKey, DevMode, Contact, Notices, Banners, Stakes,
             ShopPlans, Gifts, GameRules, LeaderboardRules, ReferLeaderboardImg, WinLeaderboardImg, Startup,
             ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Otp, PinHashIterations,
-            DeviceCredentialMaxFailures, LeaderboardSize)
+            DeviceCredentialMaxFailures, LeaderboardSize, Referee)
 
 // Command-line settings; absent ones leave the file's or the default value.
 struct ServerArguments {
@@ -110,6 +135,7 @@ struct ServerArguments {
     std::optional<std::string> PublicUrl;    // --public-url URL
     std::optional<std::string> AesKey;       // --aes-key KEY (prefer LUDO_AES_KEY: flags show in ps)
     bool DevMode = false;                    // --dev
+    std::optional<double> RefereePauseScale; // --referee-pause-scale X
     bool Help = false;                       // --help
 };
 

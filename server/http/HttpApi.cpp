@@ -2,6 +2,7 @@
 // (pages in Pages.cpp).
 #include "server/http/HttpApi.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -226,6 +227,26 @@ void ServeUpdatePackage(const HttpApiEnv& env, const HttpRequest&, const WebServ
     reply(std::move(r));
 }
 
+// ---- revealed hands --------------------------------------------------------------------------
+
+// GET /api/hand/<HandId>: the seed, rolls, moves and ranks of a finished match, so anyone can
+// replay its dice. Unknown or unfinished hands (and anything that is not a hand id) are 404.
+void ServeHand(const HttpApiEnv& env, const HttpRequest& request, const WebServer::Reply& reply) {
+    constexpr std::string_view prefix = "/api/hand/";
+    const std::string_view id = std::string_view(request.path).substr(prefix.size());
+    const bool wellFormed = id.size() == 64 && std::all_of(id.begin(), id.end(), [](char c) {
+                                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                            });
+    if (!wellFormed) return reply(HttpResponse::Text(404, "Not found."));
+    auto hand = env.storage->GetFinishedHand(id);
+    if (!hand) {
+        Log(env, "http: a hand could not be read: " + hand.error());
+        return reply(HttpResponse::Text(500, "Internal server error."));
+    }
+    if (!*hand) return reply(HttpResponse::Text(404, "Not found."));
+    reply(HttpResponse::Json(std::move(**hand)));
+}
+
 // Runs `work` on the worker side; a throw becomes a failed reply, never a lost request.
 void Offload(const Env& env, HttpRequest request, WebServer::Reply reply,
              void (*work)(const HttpApiEnv&, const HttpRequest&, const WebServer::Reply&)) {
@@ -260,6 +281,9 @@ void RegisterHttpApi(WebServer& server, HttpApiEnv options) {
     });
     server.RouteAsync("GET", "/download/ludo.apk", [env](HttpRequest r, WebServer::Reply reply) {
         Offload(env, std::move(r), std::move(reply), ServeUpdatePackage);
+    });
+    server.RouteAsync("GET", "/api/hand/*", [env](HttpRequest r, WebServer::Reply reply) {
+        Offload(env, std::move(r), std::move(reply), ServeHand);
     });
     RegisterHttpPages(server, env);
 }

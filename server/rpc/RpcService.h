@@ -43,6 +43,9 @@ public:
     virtual OnlinePlayers OnlineCounts() = 0;
     // Players searching at a stake lobby such as "ONLINE_CLASSIC_2_10".
     virtual int WaitingAt(std::string_view lobbyName) = 0;
+    // True while the user holds a seat in that room (a stored current game may outlive its
+    // room: a server restart forgets every room).
+    virtual bool HasSeat(std::string_view userId, std::string_view roomId) = 0;
 };
 
 struct RpcServiceOptions {

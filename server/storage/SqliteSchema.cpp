@@ -300,6 +300,7 @@ Result<std::unique_ptr<SqliteStorage>> SqliteStorage::OpenFile(const std::string
     std::unique_ptr<SqliteStorage> storage(new SqliteStorage(std::move(*db)));
     std::lock_guard lock(storage->mutex_);
     LUDO_TRY(storage->Migrate(seed));
+    LUDO_TRY(storage->EnsureMatchTables());
     return storage;
 }
 

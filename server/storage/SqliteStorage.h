@@ -92,6 +92,11 @@ public:
     Result<std::vector<LeaderRow>> ReferralLeaderboard(UnixSeconds from, UnixSeconds to, int limit) override;
     Result<std::vector<LeaderRow>> WinLeaderboard(UnixSeconds from, UnixSeconds to, int limit) override;
 
+    Result<MatchStartOutcome> StartMatch(const MatchStartRecord& match) override;
+    Result<bool> FinishMatch(const MatchFinishRecord& match) override;
+    Result<std::vector<VoidMatch>> VoidRunningMatches(UnixSeconds now) override;
+    Result<std::optional<std::string>> GetFinishedHand(std::string_view handId) override;
+
 private:
     explicit SqliteStorage(std::unique_ptr<sqlite::Database> db) : db_(std::move(db)) {}
 
@@ -106,6 +111,13 @@ private:
     Result<std::optional<PrivateTableRecord>> LoadPrivateTable(std::string_view tblId);
     Result<std::string> NewReferralCode();
     Result<std::vector<LeaderRow>> Leaderboard(std::string_view sql, UnixSeconds from, UnixSeconds to, int limit);
+    // The history row of a result and its prize (with its ledger row).
+    Result<void> AddGameResult(std::int64_t userId, const GameResultRecord& result);
+    // A spend split over the balances as stakes are (ledger rows included); nullopt when the
+    // user cannot pay (nothing changed).
+    Result<std::optional<StakeSplit>> TakeStake(std::int64_t userId, Paise amount, std::string_view reason,
+                                                std::string_view ref, UnixSeconds now);
+    Result<void> EnsureMatchTables();
 
     std::mutex mutex_;
     std::unique_ptr<sqlite::Database> db_;

@@ -331,23 +331,44 @@ Result<void> SqliteStorage::RecordGameResult(const GameResultRecord& result) {
     std::lock_guard lock(mutex_);
     sqlite::Transaction tx(*db_);
     LUDO_TRY(tx.Began());
+    LUDO_TRY(AddGameResult(*id, result));
+    return tx.Commit();
+}
+
+Result<void> SqliteStorage::AddGameResult(std::int64_t userId, const GameResultRecord& result) {
     {
         auto s = db_->Prepare(
             "INSERT INTO game_details(user_id, win_type, game, bet_paise, win_rank, win_paise, played_at, won_at) "
             "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-        if (s) s->Bind(*id, std::string(json::EnumName(result.WinType)), result.Game, result.Bet, result.WinRank,
+        if (s) s->Bind(userId, std::string(json::EnumName(result.WinType)), result.Game, result.Bet, result.WinRank,
                        result.Win, result.PlayedAt, result.WonAt);
         LUDO_TRY(Run(std::move(s)));
     }
     auto rowId = db_->LastInsertRowId();
     if (result.Win > 0) {
         auto s = db_->Prepare("UPDATE users SET win_paise = win_paise + ? WHERE user_id = ?");
-        if (s) s->Bind(result.Win, *id);
+        if (s) s->Bind(result.Win, userId);
         LUDO_TRY(Run(std::move(s)));
         if (db_->Changes() != 1) return MakeError("storage: unknown user");
-        LUDO_TRY(Ledger(*id, CoinKind::Win, result.Win, "match prize", std::to_string(rowId), result.WonAt));
+        LUDO_TRY(Ledger(userId, CoinKind::Win, result.Win, "match prize", std::to_string(rowId), result.WonAt));
     }
-    return tx.Commit();
+    return {};
+}
+
+Result<std::optional<StakeSplit>> SqliteStorage::TakeStake(std::int64_t userId, Paise amount, std::string_view reason,
+                                                          std::string_view ref, UnixSeconds now) {
+    auto user = LoadUserById(userId);
+    if (!user) return Error{user.error()};
+    if (!*user) return std::optional<StakeSplit>{};
+    auto split = SplitSpend(**user, amount);
+    if (!split) return std::optional<StakeSplit>{};
+    auto taken = TakeSplit(*db_, userId, *split);
+    if (!taken) return Error{taken.error()};
+    if (!*taken) return std::optional<StakeSplit>{};
+    LUDO_TRY(Ledger(userId, CoinKind::Deposit, -split->deposit, reason, ref, now));
+    LUDO_TRY(Ledger(userId, CoinKind::Bonus, -split->bonus, reason, ref, now));
+    LUDO_TRY(Ledger(userId, CoinKind::Win, -split->win, reason, ref, now));
+    return std::optional<StakeSplit>{StakeSplit{split->deposit, split->bonus, split->win}};
 }
 
 }  // namespace ludo::server

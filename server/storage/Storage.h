@@ -119,6 +119,20 @@ public:
     // Referral points and winnings of [from, to), best first, at most `limit` rows.
     virtual Result<std::vector<LeaderRow>> ReferralLeaderboard(UnixSeconds from, UnixSeconds to, int limit) = 0;
     virtual Result<std::vector<LeaderRow>> WinLeaderboard(UnixSeconds from, UnixSeconds to, int limit) = 0;
+
+    // ---- refereed matches ----
+    // Takes every stake in one transaction and records the match as running; when anyone
+    // cannot pay, nobody is charged and the outcome names who could not.
+    virtual Result<MatchStartOutcome> StartMatch(const MatchStartRecord& match) = 0;
+    // Books every result and prize, clears the players' current game and keeps the revealed
+    // hand, in one transaction; false (nothing changed) when the match is not running.
+    virtual Result<bool> FinishMatch(const MatchFinishRecord& match) = 0;
+    // Every match still running (the server stopped in its middle) becomes void: its stakes are
+    // given back exactly as they were taken and its players' current game is cleared, in one
+    // transaction. The matches voided.
+    virtual Result<std::vector<VoidMatch>> VoidRunningMatches(UnixSeconds now) = 0;
+    // The revealed hand (JSON) of a finished match; nullopt for an unknown or unfinished one.
+    virtual Result<std::optional<std::string>> GetFinishedHand(std::string_view handId) = 0;
 };
 
 }  // namespace ludo::server

@@ -268,6 +268,43 @@ struct LobbyStakes {
     std::vector<StakeRecord> Stakes;
 };
 
+// How a stake was taken from the three balances, so that a void match gives back each part.
+struct StakeSplit {
+    Paise Deposit = 0;
+    Paise Bonus = 0;
+    Paise Win = 0;
+    Paise Total() const { return Deposit + Bonus + Win; }
+};
+
+// A refereed match about to start.
+struct MatchStartRecord {
+    std::string HandId;
+    std::string RoomId;
+    std::string Lobby;
+    Paise Bet = 0;  // taken from every player
+    Paise Win = 0;  // the winner's prize
+    std::vector<std::string> UserIds;
+    UnixSeconds Now = 0;
+};
+
+struct MatchStartOutcome {
+    std::vector<std::string> Unpaid;  // players who could not pay; when not empty nothing changed
+    std::vector<UserRecord> Users;    // after the stakes, in the order asked
+    bool accepted() const { return Unpaid.empty(); }
+};
+
+struct MatchFinishRecord {
+    std::string HandId;
+    std::vector<GameResultRecord> Results;  // one per player, prize in Win
+    std::string HandJson;                   // what GET /api/hand/<HandId> answers
+    UnixSeconds Now = 0;
+};
+
+struct VoidMatch {
+    std::string HandId;
+    std::vector<std::pair<std::string, Paise>> Refunds;  // user id, paise given back
+};
+
 // What a fresh data folder starts with (from the server configuration).
 struct SeedData {
     std::vector<LobbyStakes> Stakes;
