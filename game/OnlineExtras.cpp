@@ -8,6 +8,7 @@
 #include "game/LGameController.h"
 #include "game/LPlayerController.h"
 #include "game/PlayerHudDialogController.h"
+#include "game/SeatWidgets.h"
 #include "net/LEventController.h"
 #include "platform/tween/Tween.h"
 
@@ -41,6 +42,13 @@ void LGameController::ConnectOnlineControls() {
     bind(toggleOdd, [this] { SetEvenOdd(); });
     bind(toggleAutoDiceRoll, [this] { SetAutoDiceRoll(); });
     if (toggleAutoDiceRoll) toggleAutoDiceRoll->SetIsOnWithoutNotify(false);
+    if (ui::Button* ready = ReadyButton ? ReadyButton->GetNode()->GetBehaviour<ui::Button>() : nullptr) {
+        if (readyListener_) ready->onClick.RemoveListener(readyListener_);
+        readyListener_ = ready->onClick.AddListener([this] {
+            shell->PlaySound(AUDIO::BUTTON_CLICK);
+            if (LEventController* channel = LEventController::Instance()) channel->OnClickReadyButton(!ReadyButton->IsReady);
+        });
+    }
     if (BtnEvenOdd)
         evenOddListener_ = BtnEvenOdd->onClick.AddListener([this] {
             shell->PlaySound(AUDIO::BUTTON_CLICK);

@@ -92,6 +92,9 @@ void LGameController::DisconnectOnlineEvents() {
     toggleListeners_.clear();
     if (BtnEvenOdd && evenOddListener_) BtnEvenOdd->onClick.RemoveListener(evenOddListener_);
     evenOddListener_ = 0;
+    if (ui::Button* ready = ReadyButton ? ReadyButton->GetNode()->GetBehaviour<ui::Button>() : nullptr; ready && readyListener_)
+        ready->onClick.RemoveListener(readyListener_);
+    readyListener_ = 0;
     if (LEventController* channel = LEventController::Instance(); channel && channel->Handler() == eventHandler_.get())
         channel->SetHandler(nullptr);
 }
@@ -112,6 +115,7 @@ void LGameController::JoinGame() {
         LogLine("match: no connection to join the room with");
         return;
     }
+    LogLine("match: joining a room of " + tableInfo.LobbyName);
     const ui::Ref<LGameController> self(this);
     auto joined = [self](const RoomInfo& room) {
         if (LGameController* match = self.Get()) match->OnJoinGame(room);
@@ -143,6 +147,7 @@ void LGameController::JoinGame() {
 }
 
 void LGameController::OnJoinGame(const RoomInfo& room) {
+    LogLine("match: in room " + room.RoomId + " of lobby " + room.LobbyId);
     if (tableInfo.LobbyId.empty()) tableInfo.LobbyId = room.LobbyId;
     if (tableInfo.RoomId.empty()) tableInfo.RoomId = room.RoomId;
     LEventController* channel = LEventController::Instance();
@@ -152,6 +157,7 @@ void LGameController::OnJoinGame(const RoomInfo& room) {
 }
 
 void LGameController::FailToLobby() {
+    LogLine("match: the room could not be joined; back to the lobby");
     shell->ShowLoader(kLoadingData);
     shell->LoadScreen("_Lobby");
 }

@@ -96,7 +96,7 @@ void SearchingPlayer::SetActiveSlot() {
     GetNode()->SetActive(true);
     AvtarImages.clear();
     for (int k = 0; k < kAvatarCount; ++k) {
-        char file[32];
+        char file[64];
         std::snprintf(file, sizeof file, "default/User/default_Images/avatar_%02d", k);
         AvtarImages.emplace_back(file);
     }

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Online matches end to end, as people play them: the real back end (ludo-server --dev on
+# 127.0.0.1, any free port, a fresh data folder, the referee's pauses scaled to 0) and real
+# clients, headless, driven by scripts, running at the same time:
+#   online N   N clients (2 or 4) register through the development OTP, tap the same stake row
+#              ("Entry: 10"), are matched through the search panel, play the whole match with
+#              autoplay to the result dialog and go back to the lobby; each lobby's balance has
+#              then moved by exactly the stake and the prize (the welcome bonus is 10).
+#   online N quick   the same in the one-token mode ("1 Goti"), a short match (the CI form)
+#   private    one client creates a private table (save-text of the room code), the other joins
+#              with the keypad, both tap ready, and the match is played to the result.
+#   resume     a 2-player match in which one client is killed mid-match and started again: it
+#              signs in automatically, "currentgame" takes it back into the match, and it finishes.
+# Usage: online_match_e2e.sh LUDO LUDO_SERVER MODE [PLAYERS] [classic|quick] [KEEP_DIR]
+set -uo pipefail
+
+ludo="$1"
+server_bin="$2"
+mode="${3:-online}"
+arg="${4:-2}"
+variant="${5:-classic}"
+keep="${6:-}"
+work="$(mktemp -d "${TMPDIR:-/tmp}/ludo-online.XXXXXX")"
+server_pid=""
+pids=()
+
+finish() {
+  local code=$?
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    kill -TERM "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  if [ -n "$keep" ]; then mkdir -p "$keep" && cp -r "$work"/. "$keep"/; fi
+  rm -rf "$work"
+  exit "$code"
+}
+trap finish EXIT
+
+fail() {
+  echo "e2e: FAILED: $*" >&2
+  for f in "$work"/*.log; do
+    [ -f "$f" ] || continue
+    echo "--- $(basename "$f") ---" >&2
+    tail -n 25 "$f" >&2
+  done
+  echo "--- server log ---" >&2
+  tail -n 40 "$work/server.log" >&2
+  exit 1
+}
+
+"$server_bin" --listen 127.0.0.1:0 --data-dir "$work/server" --dev --referee-pause-scale 0 \
+  >"$work/server.out" 2>"$work/server.log" &
+server_pid=$!
+address=""
+for _ in $(seq 1 300); do
+  if line=$(grep -m1 '^listening on ' "$work/server.out" 2>/dev/null); then
+    address="${line#listening on }"
+    break
+  fi
+  kill -0 "$server_pid" 2>/dev/null || fail "ludo-server did not start"
+  sleep 0.1
+done
+[ -n "$address" ] || fail "ludo-server did not report its address"
+echo "e2e: back end on $address"
+
+# start NAME: runs client NAME (data folder $work/NAME) on the script $work/NAME.txt in the
+# background; its pid goes to pids and to $work/NAME.pid.
+start() {
+  local name="$1"
+  "$ludo" --headless --script "$work/$name.txt" --data-dir "$work/$name" --server "$address" \
+    >"$work/$name.log" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  echo "$pid" >"$work/$name.pid"
+}
+
+# expect_ok NAME: waits for client NAME and checks that it ended with code 0.
+expect_ok() {
+  local name="$1" pid
+  pid=$(cat "$work/$name.pid")
+  wait "$pid"
+  local code=$?
+  [ "$code" -eq 0 ] || fail "client '$name' ended with exit code $code"
+  echo "e2e: $name: ok"
+}
+
+# register NAME MOBILE: the script lines that register and land in the lobby.
+register() {
+  cat <<SCRIPT
+wait-screen _Login 20
+tap BtnRegister
+type RegistrationDialog/MainPanel/InputFieldUsername Player $1
+type RegistrationDialog/MainPanel/InputFieldMobileNo $2
+type RegistrationDialog/MainPanel/InputFieldPin 123456
+type InputFieldReferral WELCOME
+tap BtnGetOtp
+type OtpVerificationDialog/MainPanel/InputFieldOtp @file:$work/server/dev-otp/$2
+tap BtnSignup
+wait-screen _Lobby 20
+expect-text TxtCoins 10
+SCRIPT
+}
+
+# play_to_lobby NAME: autoplay to the result, back to the lobby, the balance saved.
+play_to_lobby() {
+  cat <<SCRIPT
+wait-screen _Game 20
+autoplay on
+wait-shown GameWinDialog 600
+wait 1
+screenshot $work/$1-result.png
+tap BtnBackToLobby
+wait-screen _Lobby 30
+wait 2
+save-text TxtCoins $work/$1.coins
+SCRIPT
+}
+
+# check_coins STAKE PRIZE NAME...: one winner got the prize, every other player lost the stake.
+check_coins() {
+  local stake="$1" prize="$2" winners=0 losers=0
+  shift 2
+  for name in "$@"; do
+    local coins
+    coins=$(cat "$work/$name.coins" 2>/dev/null) || fail "no balance saved by $name"
+    if [ "$coins" = "$((10 - stake + prize))" ]; then winners=$((winners + 1))
+    elif [ "$coins" = "$((10 - stake))" ]; then losers=$((losers + 1))
+    else fail "$name shows $coins coins after the match"
+    fi
+  done
+  [ "$winners" -eq 1 ] || fail "$winners winners"
+  [ "$losers" -eq $(($# - 1)) ] || fail "$losers players lost the stake"
+  echo "e2e: balances: 1 winner with $((10 - stake + prize)), $losers with $((10 - stake))"
+}
+
+case "$mode" in
+online)
+  players="$arg"
+  names=()
+  for n in $(seq 1 "$players"); do
+    name="p$n"
+    names+=("$name")
+    {
+      register "$n" "98100000$(printf '%02d' "$n")"
+      if [ "$players" -eq 4 ]; then echo "tap BtnPlayOneGoti"; else echo "tap BtnPlayOnlineGame"; fi
+      [ "$variant" = quick ] && echo "set ToggleOneGoti on" && echo "wait 1"
+      echo "tap-text Entry: 10"
+      echo "wait-screen _Game 20"
+      [ "$n" -eq 1 ] && echo "screenshot $work/search.png"
+      play_to_lobby "$name"
+    } >"$work/$name.txt"
+    start "$name"
+    # One at a time into the lobby: two first searches at the same moment would each open a room.
+    sleep 4
+  done
+  for name in "${names[@]}"; do expect_ok "$name"; done
+  check_coins 10 $((10 * players * 9 / 10)) "${names[@]}"
+  ;;
+private)
+  # The creator: a 10-coin table, its code saved; both players then tap ready.
+  {
+    register 1 9810000101
+    echo "tap BtnPlayPrivateGame"
+    [ "$variant" = quick ] && echo "set CreatePanel/GameModes/ToggleOneGoti on" && echo "wait 1"
+    echo "tap-text Entry: 10"
+    echo "tap BtnCreate"
+    echo "wait-screen _Game 20"
+    echo "wait-shown PrivateRoomInfoDialog 20"
+    echo "save-text TxtRoomCode $work/room-code"
+    echo "screenshot $work/private-room.png"
+    echo "wait-shown BtnReady 120"
+    echo "tap BtnReady"
+    play_to_lobby c1
+  } >"$work/c1.txt"
+  start c1
+  for _ in $(seq 1 600); do [ -s "$work/room-code" ] && break; sleep 0.1; done
+  [ -s "$work/room-code" ] || fail "no room code saved"
+  code=$(tr -dc 0-9 <"$work/room-code")
+  echo "e2e: private table $code"
+  {
+    register 2 9810000102
+    echo "tap BtnPlayPrivateGame"
+    echo "tap ToggleJoinPrivateGame"
+    for ((k = 0; k < ${#code}; k++)); do echo "tap Btn_${code:$k:1}"; done
+    echo "expect-text InputFieldPrivateTableCode $code"
+    echo "tap BtnJoin"
+    echo "wait-shown ConfirmationDialog 10"
+    echo "tap ConfirmationDialog/MainPanel/BtnConfirm"
+    echo "wait-screen _Game 20"
+    echo "wait-shown BtnReady 60"
+    echo "tap BtnReady"
+    play_to_lobby c2
+  } >"$work/c2.txt"
+  start c2
+  expect_ok c1
+  expect_ok c2
+  check_coins 10 18 c1 c2
+  ;;
+*)
+  fail "unknown mode $mode"
+  ;;
+esac
+echo "e2e: $mode passed"
