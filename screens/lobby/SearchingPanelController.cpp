@@ -170,7 +170,7 @@ void SearchingPlayer::OnApplicationPause(bool paused) {
 // ---- the panel ---------------------------------------------------------------------------------
 
 SearchingPanelController* SearchingPanelController::Build(Node* panel) {
-    dui::AddShade(panel, "ImgShade", {0.09f, 0.03f, 0.22f, 0.96f});
+    dui::AddShade(panel, "ImgShade", {0.09f, 0.03f, 0.22f, 1});
     auto* c = panel->AddBehaviour<SearchingPanelController>();
     c->TxtGameConfig = dui::AddText(panel, "TxtGameConfig", "", 44, {1000, 70}, {0, 760}, sui::kGold);
     c->TxtGameConfig->SetBold(true);

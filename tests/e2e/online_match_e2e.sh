@@ -152,7 +152,7 @@ online)
     } >"$work/$name.txt"
     start "$name"
     # One at a time into the lobby: two first searches at the same moment would each open a room.
-    sleep 4
+    sleep 2.5
   done
   for name in "${names[@]}"; do expect_ok "$name"; done
   check_coins 10 $((10 * players * 9 / 10)) "${names[@]}"
@@ -196,6 +196,56 @@ private)
   expect_ok c1
   expect_ok c2
   check_coins 10 18 c1 c2
+  ;;
+resume)
+  # r1 signs in by OTP once (registration stores no sign-in), so that a restart signs in alone.
+  register 1 9810000201 >"$work/r1-register.txt"
+  cp "$work/r1-register.txt" "$work/r1.txt"
+  start r1
+  expect_ok r1
+  rm -f "$work/server/dev-otp/9810000201"
+  {
+    echo "wait-screen _Login 20"
+    echo "type LoginDialog/MainPanel/InputFieldMobileNo 9810000201"
+    echo "tap LoginDialog/MainPanel/BtnLogin"
+    echo "type OtpLoginVerificationDialog/MainPanel/InputFieldOtp @file:$work/server/dev-otp/9810000201"
+    echo "tap OtpLoginVerificationDialog/MainPanel/BtnLogin"
+    echo "wait-screen _Lobby 20"
+    echo "tap BtnPlayOnlineGame"
+    [ "$variant" = quick ] && echo "set ToggleOneGoti on" && echo "wait 1"
+    echo "tap-text Entry: 10"
+    echo "wait-screen _Game 20"
+    echo "autoplay on"
+    echo "wait-shown BtnMenu 60"
+    echo "save-text TxtGameMode $work/r1-playing"
+    echo "wait 600"
+  } >"$work/r1.txt"
+  start r1
+  {
+    register 2 9810000202
+    echo "tap BtnPlayOnlineGame"
+    [ "$variant" = quick ] && echo "set ToggleOneGoti on" && echo "wait 1"
+    echo "tap-text Entry: 10"
+    play_to_lobby p2
+  } >"$work/p2.txt"
+  sleep 4
+  start p2
+  for _ in $(seq 1 900); do [ -s "$work/r1-playing" ] && break; sleep 0.1; done
+  [ -s "$work/r1-playing" ] || fail "r1 never saw its match start"
+  sleep 2
+  kill -KILL "$(cat "$work/r1.pid")"
+  echo "e2e: r1 killed mid-match"
+  {
+    echo "wait-screen _Game 40"
+    echo "autoplay on"
+    echo "wait 2"
+    echo "screenshot $work/r1-resumed.png"
+    play_to_lobby r1 | sed 1d
+  } >"$work/r1.txt"
+  start r1
+  expect_ok r1
+  expect_ok p2
+  check_coins 10 18 r1 p2
   ;;
 *)
   fail "unknown mode $mode"
