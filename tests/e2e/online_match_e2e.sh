@@ -9,6 +9,8 @@
 #   online N quick   the same in the one-token mode ("1 Goti"), a short match (the CI form)
 #   private    one client creates a private table (save-text of the room code), the other joins
 #              with the keypad, both tap ready, and the match is played to the result.
+#   restart    a 2-player match whose server is restarted mid-match: the room is gone, and both
+#              clients end in the lobby (never on a dead board)
 #   resume     a 2-player match in which one client is killed mid-match and started again: it
 #              signs in automatically, "currentgame" takes it back into the match, and it finishes.
 # Usage: online_match_e2e.sh LUDO LUDO_SERVER MODE [PLAYERS] [classic|quick] [KEEP_DIR]
@@ -49,19 +51,24 @@ fail() {
   exit 1
 }
 
-"$server_bin" --listen 127.0.0.1:0 --data-dir "$work/server" --dev --referee-pause-scale 0 \
-  >"$work/server.out" 2>"$work/server.log" &
-server_pid=$!
-address=""
-for _ in $(seq 1 300); do
-  if line=$(grep -m1 '^listening on ' "$work/server.out" 2>/dev/null); then
-    address="${line#listening on }"
-    break
-  fi
-  kill -0 "$server_pid" 2>/dev/null || fail "ludo-server did not start"
-  sleep 0.1
-done
-[ -n "$address" ] || fail "ludo-server did not report its address"
+# start_server LISTEN: starts ludo-server on LISTEN (127.0.0.1:0 for any free port) and sets address.
+start_server() {
+  : >"$work/server.out"
+  "$server_bin" --listen "$1" --data-dir "$work/server" --dev --referee-pause-scale 0 \
+    >>"$work/server.out" 2>>"$work/server.log" &
+  server_pid=$!
+  address=""
+  for _ in $(seq 1 300); do
+    if line=$(grep -m1 '^listening on ' "$work/server.out" 2>/dev/null); then
+      address="${line#listening on }"
+      break
+    fi
+    kill -0 "$server_pid" 2>/dev/null || fail "ludo-server did not start"
+    sleep 0.1
+  done
+  [ -n "$address" ] || fail "ludo-server did not report its address"
+}
+start_server 127.0.0.1:0
 echo "e2e: back end on $address"
 
 # start NAME: runs client NAME (data folder $work/NAME) on the script $work/NAME.txt in the
@@ -246,6 +253,36 @@ resume)
   expect_ok r1
   expect_ok p2
   check_coins 10 18 r1 p2
+  ;;
+restart)
+  for n in 1 2; do
+    {
+      register "$n" "98100003$(printf '%02d' "$n")"
+      echo "tap BtnPlayOnlineGame"
+      [ "$variant" = quick ] && echo "set ToggleOneGoti on" && echo "wait 1"
+      echo "tap-text Entry: 10"
+      echo "wait-screen _Game 20"
+      echo "autoplay on"
+      echo "wait-shown BtnMenu 60"
+      echo "save-text TxtGameMode $work/s$n-playing"
+      echo "wait-screen _Lobby 90"
+      echo "wait 1"
+      echo "expect-screen _Lobby"
+      echo "screenshot $work/s$n-lobby.png"
+    } >"$work/s$n.txt"
+    start "s$n"
+    sleep 2.5
+  done
+  for _ in $(seq 1 900); do [ -s "$work/s1-playing" ] && [ -s "$work/s2-playing" ] && break; sleep 0.1; done
+  [ -s "$work/s2-playing" ] || fail "the match did not start"
+  sleep 1
+  kill -TERM "$server_pid"
+  wait "$server_pid" 2>/dev/null
+  echo "e2e: server stopped mid-match"
+  start_server "$address"
+  echo "e2e: server back on $address"
+  expect_ok s1
+  expect_ok s2
   ;;
 *)
   fail "unknown mode $mode"
