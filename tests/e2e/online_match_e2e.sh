@@ -11,6 +11,8 @@
 #              with the keypad, both tap ready, and the match is played to the result.
 #   restart    a 2-player match whose server is restarted mid-match: the room is gone, and both
 #              clients end in the lobby (never on a dead board)
+#   drop       a 2-player match in which one client's connection is cut mid-match (through a
+#              relay): it reconnects, resynchronises (SYNC_GAME_DATA) and finishes
 #   resume     a 2-player match in which one client is killed mid-match and started again: it
 #              signs in automatically, "currentgame" takes it back into the match, and it finishes.
 # Usage: online_match_e2e.sh LUDO LUDO_SERVER MODE [PLAYERS] [classic|quick] [KEEP_DIR]
@@ -71,11 +73,12 @@ start_server() {
 start_server 127.0.0.1:0
 echo "e2e: back end on $address"
 
-# start NAME: runs client NAME (data folder $work/NAME) on the script $work/NAME.txt in the
-# background; its pid goes to pids and to $work/NAME.pid.
+# start NAME [ADDRESS]: runs client NAME (data folder $work/NAME) on the script $work/NAME.txt in
+# the background, connected to ADDRESS (default: the back end); its pid goes to pids and to
+# $work/NAME.pid.
 start() {
   local name="$1"
-  "$ludo" --headless --script "$work/$name.txt" --data-dir "$work/$name" --server "$address" \
+  "$ludo" --headless --script "$work/$name.txt" --data-dir "$work/$name" --server "${2:-$address}" \
     >"$work/$name.log" 2>&1 &
   local pid=$!
   pids+=("$pid")
@@ -254,7 +257,7 @@ resume)
   expect_ok p2
   check_coins 10 18 r1 p2
   ;;
-restart)
+restart | drop)
   for n in 1 2; do
     {
       register "$n" "98100003$(printf '%02d' "$n")"
@@ -265,24 +268,51 @@ restart)
       echo "autoplay on"
       echo "wait-shown BtnMenu 60"
       echo "save-text TxtGameMode $work/s$n-playing"
-      echo "wait-screen _Lobby 90"
-      echo "wait 1"
-      echo "expect-screen _Lobby"
-      echo "screenshot $work/s$n-lobby.png"
+      if [ "$mode" = restart ]; then
+        echo "wait-screen _Lobby 90"
+        echo "wait 1"
+        echo "expect-screen _Lobby"
+        echo "screenshot $work/s$n-lobby.png"
+      else
+        play_to_lobby "s$n" | sed 1,2d
+      fi
     } >"$work/s$n.txt"
-    start "s$n"
+    if [ "$mode" = drop ] && [ "$n" -eq 1 ]; then
+      # s1 reaches the back end through a relay that can cut its connections.
+      node "$(dirname "$0")/drop_proxy.js" "$work/proxy.port" 127.0.0.1 "${address##*:}" >"$work/proxy.log" 2>&1 &
+      proxy_pid=$!
+      pids+=("$proxy_pid")
+      for _ in $(seq 1 100); do [ -s "$work/proxy.port" ] && break; sleep 0.1; done
+      [ -s "$work/proxy.port" ] || fail "the relay did not start"
+      start "s$n" "127.0.0.1:$(cat "$work/proxy.port")"
+    else
+      start "s$n"
+    fi
     sleep 2.5
   done
   for _ in $(seq 1 900); do [ -s "$work/s1-playing" ] && [ -s "$work/s2-playing" ] && break; sleep 0.1; done
   [ -s "$work/s2-playing" ] || fail "the match did not start"
   sleep 1
-  kill -TERM "$server_pid"
-  wait "$server_pid" 2>/dev/null
-  echo "e2e: server stopped mid-match"
-  start_server "$address"
-  echo "e2e: server back on $address"
-  expect_ok s1
-  expect_ok s2
+  if [ "$mode" = restart ]; then
+    kill -TERM "$server_pid"
+    wait "$server_pid" 2>/dev/null
+    echo "e2e: server stopped mid-match"
+    start_server "$address"
+    echo "e2e: server back on $address"
+    expect_ok s1
+    expect_ok s2
+  else
+    # s1's connections are cut under it: its hub client reconnects, the match rejoins the room
+    # and resynchronises, and s1 plays on to the result.
+    kill -USR1 "$proxy_pid"
+    sleep 0.5
+    grep -q "^dropped [1-9]" "$work/proxy.log" || fail "the relay cut nothing"
+    echo "e2e: s1's connection cut"
+    expect_ok s1
+    expect_ok s2
+    grep -q "match: resynchronised" "$work/s1.log" || fail "s1 did not resynchronise"
+    check_coins 10 18 s1 s2
+  fi
   ;;
 *)
   fail "unknown mode $mode"
