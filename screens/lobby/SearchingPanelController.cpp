@@ -196,7 +196,6 @@ void SearchingPanelController::InitDialog(const TableInfoModel& table) {
     data = table;
     MaxPlayer = table.MaxPlayer == 4 ? 4 : 2;
     IsActive = true;
-    GetNode()->SetAsLastSibling();
     GetNode()->SetActive(true);
     if (TxtGameConfig)
         TxtGameConfig->SetText(std::string(json::EnumName(table.gameMode)) + " > Entry Amount :" + FormatNumber(table.BetAmount));
