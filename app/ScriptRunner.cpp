@@ -9,6 +9,7 @@
 #include "app/ApplicationDialogManager.h"
 #include "app/DialogHelpers.h"
 #include "app/ToastController.h"
+#include "platform/device/NativeStandIns.h"
 #include "platform/screens/Runtime.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -95,6 +96,11 @@ void ScriptRunner::Say(std::string_view text) const {
 
 bool ScriptRunner::Tick() {
     if (finished_) return true;
+    // The app is quitting (a signal, the window closed): the rest of the script does not run.
+    if (runtime_.screens.QuitRequested()) {
+        finished_ = true;
+        return true;
+    }
     toasts_->Observe();
     // Commands that finish at once run back to back; the guard only stops a script of thousands.
     for (int guard = 0; guard < 100000; ++guard) {
@@ -212,6 +218,17 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
             Say(*r);
             return Outcome::Done;
         }
+        case Kind::PickImage:
+            ImagePickerStandIn::SetPickFile(c.text == "none" ? std::filesystem::path() : std::filesystem::path(c.text));
+            return Outcome::Done;
+        case Kind::ExpectBrowser: {
+            const std::string& url = WebView::Current().url;
+            if (WebView::IsOpen() && url.find(c.text) != std::string::npos) return Outcome::Done;
+            return FailOrWait(c, WebView::IsOpen() ? "the browser shows " + url : std::string("the browser is not open"));
+        }
+        case Kind::CloseBrowser:
+            if (WebView::Close()) return Outcome::Done;
+            return FailOrWait(c, "the browser is not open");
         case Kind::Quit:
             return Outcome::Done;
     }

@@ -22,6 +22,9 @@
 //   screenshot FILE.png      the current frame as a PNG
 //   autoplay on|off          the user's own seat rolls and moves as the computer does
 //   measure-frames N         draws N frames and prints the time per frame and resident memory
+//   pick-image PATH|none     the file the image picker returns from now on (none: it is cancelled)
+//   expect-browser TEXT      the in-app browser shows a page whose address contains TEXT
+//   close-browser            closes the in-app browser, as its close button does
 //   quit                     ends the run (exit code 0)
 //
 // Timing: commands run between frames (Tick after each frame). After tap, type and set the next
@@ -46,7 +49,7 @@ namespace ludo {
 struct Runtime;
 
 struct ScriptCommand {
-    enum class Kind { Tap, TapText, ExpectText, SaveText, Type, Set, Wait, WaitScreen, WaitShown, ExpectScreen, ExpectToast, Screenshot, Autoplay, MeasureFrames, Quit };
+    enum class Kind { Tap, TapText, ExpectText, SaveText, Type, Set, Wait, WaitScreen, WaitShown, ExpectScreen, ExpectToast, Screenshot, Autoplay, MeasureFrames, PickImage, ExpectBrowser, CloseBrowser, Quit };
     Kind kind = Kind::Quit;
     int line = 0;           // 1-based line in the script
     std::string source;     // the line as written (trimmed)

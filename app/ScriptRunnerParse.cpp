@@ -155,13 +155,23 @@ Result<ScriptCommand> ParseLine(std::string_view line) {
             return MakeError("measure-frames needs a frame count from 1 to 1000000, not \"" + n + "\"");
         c.count = static_cast<int>(v);
         LUDO_TRY(noMore());
+    } else if (verb == "pick-image") {
+        c.kind = Kind::PickImage;
+        c.text = Unquote(rest);
+        if (c.text.empty()) return MakeError("pick-image needs a file (or none)");
+    } else if (verb == "expect-browser") {
+        c.kind = Kind::ExpectBrowser;
+        c.text = Unquote(rest);
+    } else if (verb == "close-browser") {
+        c.kind = Kind::CloseBrowser;
+        LUDO_TRY(noMore());
     } else if (verb == "quit") {
         c.kind = Kind::Quit;
         LUDO_TRY(noMore());
     } else {
         return MakeError("unknown command \"" + std::string(verb) +
-                         "\" (known: tap, tap-text, expect-text, save-text, type, set, wait, wait-screen, wait-shown, expect-screen, expect-toast, screenshot, "
-                         "autoplay, measure-frames, quit)");
+                         "\" (known: tap, tap-text, expect-text, save-text, type, set, wait, wait-screen, wait-shown, expect-screen, "
+                         "expect-toast, screenshot, autoplay, measure-frames, pick-image, expect-browser, close-browser, quit)");
     }
     return c;
 }

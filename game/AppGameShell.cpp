@@ -110,7 +110,7 @@ void AppGameShell::LoadPicture(ui::Image& image, const std::string& url) {
     if (loadPicture)
         loadPicture(image, url);
     else
-        GameShell::LoadPicture(image, url);
+        ApplicationManager::GetImageFromURL(url, &image);
 }
 
 AppGameShell& GameScreenShell() {

@@ -61,7 +61,6 @@ struct GamePictures {
     static constexpr std::string_view ChatRight = "GamePlay/chat_bubble_right";
     static constexpr std::string_view WinBoxSparkle = "GamePlay/winbox_sparkle";
     static constexpr std::string_view UserProfile = "user-profile";
-    static constexpr std::string_view DefaultUserPrefix = "default/User/";
     static constexpr std::string_view BtnMenu = "UI/Buttons/btn_menu";
     static constexpr std::string_view BtnChat = "UI/Buttons/btn_chat";
     static constexpr std::string_view BtnRemovePlayer = "UI/Buttons/btn_remove_player";

@@ -28,13 +28,17 @@ void LGameController::EndLocalMatch() {
     if (matchOver_) return;
     matchOver_ = true;
     std::vector<LWinningDataModel> list;
+    // Players still on the board take the ranks after the last one given, in seat order. With
+    // every seat still taken the last one left is ranked MaxPlayer; a removed player's seat is
+    // empty and takes no rank, so the ranks stay 1, 2, ... with none missing.
+    int nextRank = GameWinRank;
     for (LPlayerController* seat : GetPlayers()) {
         LWinningDataModel line;
         line.UserId = seat->UserId;
         line.Name = seat->Name;
         line.PicUrl = seat->profilePicUrl;
         line.Pos = seat->Position;
-        line.Rank = seat->rank != 0 ? seat->rank : tableInfo.MaxPlayer;
+        line.Rank = seat->rank != 0 ? seat->rank : ++nextRank;
         line.WinAmt = 0;
         list.push_back(std::move(line));
     }
@@ -61,11 +65,9 @@ void LGameController::LeavePlayerResponse() {
 }
 
 void LGameController::GameRules() {
-    if (!shell->GetInternetStatus()) {
-        shell->ShowToast("Please check internet connection!");
-        return;
-    }
-    shell->OpenBrowser(shell->GetGameRuleUrl(), "Game Rules");
+    // The rules ship with the app, so a match without a network shows them too (the server's
+    // text replaces them when it is connected); there is no in-app browser page to depend on.
+    shell->ShowGameRules();
 }
 
 void LGameController::EmptySeat(LPlayerController* seat) {
@@ -94,8 +96,15 @@ void LGameController::EmptySeat(LPlayerController* seat) {
         pawn->Reset();
         pawn->GetNode()->SetActive(false);
     }
+    if (!IsLocalGame() || matchOver_) return;
+    // A local match with one player left is over at once; it must not wait for the next roll.
+    if (ActivePlayerCount() <= 1) {
+        CancelInvoke(kNextTurnCall);
+        EndLocalMatch();
+        return;
+    }
     // A local match must not wait on a seat that is gone: its turn passes at once.
-    if (IsLocalGame() && HasCurrentTurn && CurrentTurn.UserId == userId && !matchOver_) {
+    if (HasCurrentTurn && CurrentTurn.UserId == userId) {
         CancelInvoke(kNextTurnCall);
         ResetTurnProperties();
         GetPlayerTurn();

@@ -66,6 +66,8 @@ public:
     virtual void ShowRemovePlayerDialog(const std::vector<LPlayerBaseController*>& players,
                                         std::function<void(const std::string&)> onPlayerRemove) {}
     virtual void ShowChatDialog(std::function<void(const std::string&)> onSend) {}
+    // The rules of the game modes (shipped with the app; the server's when it is connected).
+    virtual void ShowGameRules() {}
     virtual void HidePrivateRoomDialog() {}
     // A question with two answers; `onYes` runs on the first.
     virtual void ShowConfirmation(std::string_view title, std::string_view message, std::string_view yesText,

@@ -1,5 +1,7 @@
 #include "screens/ClientScreens.h"
 
+#include <filesystem>
+
 #include "screens/game/InGamePanels.h"
 
 #include "screens/signin/AccountSetup.h"
@@ -68,6 +70,7 @@ void EnsureLongLivedObjects(const ClientScreenOptions& options) {
 Result<void> RegisterClientScreens(ScreenManager& screens, ClientScreenOptions options) {
     if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
     LobbyController::AssetsFolder = options.assetsDir;
+    ApplicationManager::PicturesFolder = (std::filesystem::path(options.assetsDir) / "pictures").string();
     screens.Register(std::string(Constant::SCENE_SPLASH), [options](ui::Node& root) {
         EnsureLongLivedObjects(options);
         BuildSplashScreen(root);

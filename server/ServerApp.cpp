@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -18,6 +19,10 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "core/crypto/Random.h"
 #include "core/wire/Constants.h"
 #include "core/wire/Envelope.h"
@@ -28,6 +33,7 @@
 #include "server/referee/LudoPlugin.h"
 #include "server/hub/WebServer.h"
 #include "server/rooms/RoomService.h"
+#include "server/rpc/KycUploadTokens.h"
 #include "server/rpc/OtpSender.h"
 #include "server/rpc/RpcService.h"
 #include "server/storage/SqliteStorage.h"
@@ -95,12 +101,50 @@ bool IsImmediateRpc(std::string_view method) {
     return EqualsIgnoreCase(method, RPC::GET_CONTACT_US_DATA) || EqualsIgnoreCase(method, RPC::CHECK_FOR_UPDATE);
 }
 
+// An exclusive lock on DATA_DIR/server.lock for as long as the server runs: two servers on one
+// database would hand out the same codes, rooms and coins twice. The lock is the kernel's (flock),
+// so it goes with the process, also after kill -9; the file keeps the holder's pid for the message.
+class DataFolderLock {
+public:
+    static Result<std::unique_ptr<DataFolderLock>> Take(const std::filesystem::path& dataDir) {
+        const auto path = dataDir / "server.lock";
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return MakeError("cannot open " + path.string() + ": " + std::strerror(errno));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            char holder[32] = {};
+            const ssize_t n = ::pread(fd, holder, sizeof holder - 1, 0);
+            ::close(fd);
+            std::string pid = n > 0 ? std::string(holder, static_cast<size_t>(n)) : std::string();
+            while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+            if (error == EWOULDBLOCK)
+                return MakeError("the data folder " + dataDir.string() + " is in use by another ludo-server" +
+                                 (pid.empty() ? std::string() : " (pid " + pid + ")") +
+                                 "; stop it first or give this one its own --data-dir");
+            return MakeError("cannot lock " + path.string() + ": " + std::strerror(error));
+        }
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+            // The lock holds without the pid; only the message of a second server is poorer.
+        }
+        return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
+    }
+    ~DataFolderLock() { ::close(fd_); }  // closing the descriptor releases the lock
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+private:
+    explicit DataFolderLock(int fd) : fd_(fd) {}
+    const int fd_;
+};
+
 // One hub connection as the application sees it; its calls run in order on `strand`.
 struct Connection {
     Connection(std::string id, asio::thread_pool& pool) : id(std::move(id)), strand(asio::make_strand(pool)) {}
     const std::string id;
     WorkerStrand strand;
     ConnectionContext ctx;  // on the strand only
+    std::atomic<int> pending{0};  // calls posted to the strand and not yet run
 };
 
 }  // namespace
@@ -177,8 +221,10 @@ struct ServerApp::Impl {
     ServerConfig config;
     ServerAppOptions options;
     std::optional<Cipher> cipher;
+    std::unique_ptr<DataFolderLock> dataLock;  // held from before the database opens until after it closes
     std::unique_ptr<Storage> storage;
     std::unique_ptr<OtpSender> otp;
+    KycUploadTokens kycTokens;
     std::unique_ptr<RpcService> rpc;
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<WebServer> web;
@@ -222,6 +268,8 @@ struct ServerApp::Impl {
         if (it != s.map.end()) return it->second;
         if (!create) return nullptr;
         auto conn = std::make_shared<Connection>(id, *pool);
+        conn->ctx.connectionId = id;
+        conn->ctx.remoteAddress = web->RemoteAddress(id);
         s.map.emplace(id, conn);
         return conn;
     }
@@ -386,8 +434,14 @@ Result<uint16_t> ServerApp::Start() {
     if (ec) return MakeError("cannot create the data folder " + dataDir.string() + ": " + ec.message());
     if (fresh)
         std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    auto lock = DataFolderLock::Take(dataDir);
+    if (!lock) return Error{lock.error()};
+    s.dataLock = std::move(*lock);
     auto storage = SqliteStorage::Open(dataDir.string(), MakeSeedData(s.config));
-    if (!storage) return MakeError("cannot open the database: " + storage.error());
+    if (!storage) {
+        s.dataLock.reset();
+        return MakeError("cannot open the database: " + storage.error());
+    }
     s.storage = std::move(*storage);
 
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
@@ -402,6 +456,8 @@ Result<uint16_t> ServerApp::Start() {
                                 : MakeOtpSender(s.config, [&s](std::string_view line) { s.Log(line); });
 
     RoomServiceOptions roomOptions;
+    roomOptions.registry.limits.roomsPerUser = s.config.Limits.RoomsPerUser;
+    roomOptions.registry.limits.maxEmptyRoomTtlSeconds = s.config.Limits.MaxEmptyRoomTtlSeconds;
     roomOptions.registry.log = [&s](std::string_view line) {
         if (s.refusals.Allow()) s.Log(line);
     };
@@ -419,12 +475,17 @@ Result<uint16_t> ServerApp::Start() {
     RpcServiceOptions rpcOptions;
     rpcOptions.log = [&s](std::string_view line) { s.Log("rpc: " + std::string(line)); };
     rpcOptions.presence = s.rooms.get();
+    rpcOptions.kycTokens = &s.kycTokens;
     s.rpc = std::make_unique<RpcService>(*s.storage, s.config, *s.otp, std::move(rpcOptions));
 
     ServerOptions web;
     web.address = s.config.ListenAddress;
     web.port = static_cast<uint16_t>(s.config.Port);
     web.threads = s.options.ioThreads;
+    web.maxBodyBytes = 0;  // every route that reads a body declares its limit (RegisterHttpApi)
+    web.maxFormFields = static_cast<size_t>(s.config.Limits.MaxFormFields);
+    web.maxBufferedBytes = static_cast<size_t>(s.config.Limits.MaxBufferedMegabytes * 1024 * 1024);
+    web.offload = [&s](std::function<void()> work) { asio::post(*s.pool, std::move(work)); };
     // The transport reports every frame it drops: a flood of bad frames must not flood the log.
     web.log = [&s](std::string_view line) {
         if (s.transportLines.Allow()) s.Log(line);
@@ -437,6 +498,7 @@ Result<uint16_t> ServerApp::Start() {
     http.dataDir = dataDir;
     http.post = [&s](std::function<void()> work) { asio::post(*s.pool, std::move(work)); };
     http.isSignedInOnline = [this](std::string_view userId) { return IsSignedInOnline(userId); };
+    http.kycTokens = &s.kycTokens;
     http.log = [&s](std::string_view line) { s.Log(line); };
     RegisterHttpApi(*s.web, std::move(http));
 
@@ -446,6 +508,10 @@ Result<uint16_t> ServerApp::Start() {
     if (!port) {
         s.rooms->Stop();
         s.pool->join();
+        s.rooms.reset();
+        s.rpc.reset();
+        s.storage.reset();
+        s.dataLock.reset();
         return Error{port.error()};
     }
     s.started = true;
@@ -463,6 +529,7 @@ void ServerApp::Stop() {
     s.rooms.reset();
     s.rpc.reset();
     s.storage.reset();
+    s.dataLock.reset();
 }
 
 uint16_t ServerApp::Port() const { return impl_->web ? impl_->web->Port() : 0; }
@@ -517,6 +584,19 @@ InvokeResult ServerApp::OnInvoke(const std::string& connectionId, const std::str
     const std::string& arg = args[0];
     auto conn = s.Get(connectionId, true);
     Impl* self = &s;
+    // Each connection's calls wait in order on its strand; a client that sends faster than they
+    // run is refused past the bound instead of queueing without end.
+    if (conn->pending.load(std::memory_order_relaxed) >= s.config.Limits.MaxPendingPerConnection) {
+        s.Refused(connectionId, "a call past the bound of pending calls");
+        return InvokeResult::Failure("Too many requests in progress! Please wait for the replies.");
+    }
+    auto post = [&conn](auto work) {
+        conn->pending.fetch_add(1, std::memory_order_relaxed);
+        asio::post(conn->strand, [conn, work = std::move(work)]() mutable {
+            conn->pending.fetch_sub(1, std::memory_order_relaxed);
+            work();
+        });
+    };
     switch (call) {
         case HubCall::RequestEvent: {
             auto envelope = ReceiveEnvelope(arg, *s.cipher);
@@ -524,26 +604,22 @@ InvokeResult ServerApp::OnInvoke(const std::string& connectionId, const std::str
             if (envelope->Type == RequestType::RPC && IsImmediateRpc(envelope->Method)) {
                 s.RunImmediateRpc(connectionId, *envelope);
             } else if (envelope->Type == RequestType::RPC) {
-                asio::post(conn->strand, [self, conn, e = std::move(*envelope)] { self->RunRpc(*conn, e); });
+                post([self, conn, e = std::move(*envelope)] { self->RunRpc(*conn, e); });
             } else {
-                asio::post(conn->strand, [self, conn, e = std::move(*envelope)]() mutable {
-                    self->rooms->HandleEvent(conn->id, std::move(e));
-                });
+                post([self, conn, e = std::move(*envelope)]() mutable { self->rooms->HandleEvent(conn->id, std::move(e)); });
             }
             return InvokeResult::Void();
         }
         case HubCall::PublicBroadcast: {
             auto broadcast = ReceiveBroadcast(arg, *s.cipher);
             if (!broadcast) break;
-            asio::post(conn->strand, [self, conn, b = std::move(*broadcast)]() mutable {
-                self->rooms->HandleBroadcast(conn->id, std::move(b));
-            });
+            post([self, conn, b = std::move(*broadcast)]() mutable { self->rooms->HandleBroadcast(conn->id, std::move(b)); });
             return InvokeResult::Void();
         }
         case HubCall::ConnectUser: {
             auto actor = DecodeRecord<Actor>(arg, s.cipher.value());
             if (!actor) break;
-            asio::post(conn->strand, [self, conn, a = std::move(*actor)]() mutable {
+            post([self, conn, a = std::move(*actor)]() mutable {
                 self->rooms->ConnectUser(conn->id, conn->ctx.userId, std::move(a));
             });
             return InvokeResult::Void();
@@ -556,7 +632,7 @@ InvokeResult ServerApp::OnInvoke(const std::string& connectionId, const std::str
             const RoomHubMethod room = call == HubCall::JoinRoom     ? RoomHubMethod::JoinRoom
                                        : call == HubCall::ReJoinRoom ? RoomHubMethod::ReJoinRoom
                                                                      : RoomHubMethod::LeaveRoom;
-            asio::post(conn->strand, [self, conn, room, q = std::move(*request)]() mutable {
+            post([self, conn, room, q = std::move(*request)]() mutable {
                 self->rooms->HandleRequest(conn->id, room, std::move(q));
             });
             return InvokeResult::Void();

@@ -114,6 +114,19 @@ Result<void> Validate(const ServerConfig& c) {
         return MakeError("Referee: costs must be rupee amounts, counts 0 or more");
     for (double pause : {r.RollPause, r.StepPause, r.CapturePause, r.TurnPause, r.PauseScale})
         if (!(pause >= 0 && pause <= 60)) return MakeError("Referee: pauses and PauseScale must be 0-60");
+    const auto& l = c.Limits;
+    for (const RateLimit* r : {&l.PinResetPerNumber, &l.PinResetPerConnection, &l.PinResetPerSource, &l.PinResetOverall,
+                               &l.OtpPerConnection, &l.OtpPerSource, &l.OtpOverall, &l.OtpPerNumberDaily,
+                               &l.CodeFailuresPerConnection, &l.CodeFailuresPerSource, &l.SignUpsPerConnection,
+                               &l.SignUpsPerSource})
+        if (r->Count < 0 || r->WindowSeconds < 1 || r->WindowSeconds > 7 * 86400)
+            return MakeError("Limits: a count must be 0 (off) or more, a window 1 s to 7 days");
+    if (l.RoomsPerUser < 1) return MakeError("Limits.RoomsPerUser must be at least 1");
+    if (l.MaxEmptyRoomTtlSeconds < 0) return MakeError("Limits.MaxEmptyRoomTtlSeconds must be 0 or more");
+    if (l.MaxPendingPerConnection < 1) return MakeError("Limits.MaxPendingPerConnection must be at least 1");
+    if (l.MaxFormFields < 8) return MakeError("Limits.MaxFormFields must be at least 8");
+    if (!(l.MaxBufferedMegabytes >= 32)) return MakeError("Limits.MaxBufferedMegabytes must be at least 32");
+    if (c.TlsCertFile.empty() != c.TlsKeyFile.empty()) return MakeError("TLS needs both the certificate and the key");
     return {};
 }
 
@@ -124,7 +137,7 @@ std::string DeriveBaseUrl(const ServerConfig& c) {
         // A wildcard listen address is no address a client can use; loopback is the honest guess.
         std::string host = c.ListenAddress == "0.0.0.0" || c.ListenAddress == "::" ? "127.0.0.1" : c.ListenAddress;
         if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
-        base = "http://" + host + ":" + std::to_string(c.Port);
+        base = (c.TlsCertFile.empty() ? "http://" : "https://") + host + ":" + std::to_string(c.Port);
     }
     if (base.back() != '/') base += '/';
     return base;
@@ -136,8 +149,11 @@ void ApplyArguments(ServerConfig& c, const ServerArguments& a) {
     if (a.Port) c.Port = *a.Port;
     if (a.PublicUrl) c.PublicUrl = *a.PublicUrl;
     if (a.AesKey) c.AesKey = *a.AesKey;
+    if (a.TlsCertFile) c.TlsCertFile = *a.TlsCertFile;
+    if (a.TlsKeyFile) c.TlsKeyFile = *a.TlsKeyFile;
     if (a.DevMode) c.DevMode = true;
     if (a.RefereePauseScale) c.Referee.PauseScale = *a.RefereePauseScale;
+    if (c.DevMode) c.Payments.SimulatedPage = true;
 }
 
 Result<ServerConfig> Finish(ServerConfig c, const ServerArguments& arguments) {
@@ -223,12 +239,15 @@ Result<ServerArguments> ParseServerArguments(int argc, const char* const* argv) 
             a.Help = true;
         } else if (arg == "--dev") {
             a.DevMode = true;
-        } else if (arg == "--config" || arg == "--data-dir" || arg == "--public-url" || arg == "--aes-key") {
+        } else if (arg == "--config" || arg == "--data-dir" || arg == "--public-url" || arg == "--aes-key" ||
+                   arg == "--tls-cert" || arg == "--tls-key") {
             auto v = value(arg);
             if (!v) return Error{v.error()};
             if (arg == "--config") a.ConfigPath = *v;
             else if (arg == "--data-dir") a.DataDir = *v;
             else if (arg == "--public-url") a.PublicUrl = *v;
+            else if (arg == "--tls-cert") a.TlsCertFile = *v;
+            else if (arg == "--tls-key") a.TlsKeyFile = *v;
             else a.AesKey = *v;
         } else if (arg == "--referee-pause-scale") {
             auto v = value(arg);
@@ -272,7 +291,9 @@ Result<ServerArguments> ParseServerArguments(int argc, const char* const* argv) 
 
 std::string ServerUsage() {
     return "usage: ludo-server [--config FILE] [--data-dir DIR] [--listen HOST[:PORT]] [--port N]\n"
-           "                   [--public-url URL] [--aes-key KEY] [--dev] [--referee-pause-scale X]\n"
+           "                   [--public-url URL] [--aes-key KEY] [--tls-cert FILE --tls-key FILE] [--dev]\n"
+           "                   [--referee-pause-scale X]\n"
+           "  --tls-cert, --tls-key   serve https/wss with this PEM certificate chain and key\n"
            "  --dev   development mode: OTPs are printed and written to DATA_DIR/dev-otp/MOBILE\n"
            "  --referee-pause-scale X   multiplies the referee's animation pauses (default 1; 0 for bots)\n"
            "  The AES key is best given as LUDO_AES_KEY in the environment.\n";

@@ -23,6 +23,7 @@
 #include "core/wire/RpcLobbyRecords.h"
 #include "core/wire/RpcWalletRecords.h"
 #include "core/wire/StartupRecords.h"
+#include "server/rpc/AbuseLimits.h"
 #include "server/storage/StorageTypes.h"
 
 namespace ludo::server {
@@ -58,6 +59,16 @@ struct WithdrawalConfig {
 LUDO_RECORD(WithdrawalConfig, MinWithdraw, MaxWithdraw, WithdrawChargeBank, IsBankFixed, WithdrawChargeUpi,
             IsUpiFixed, WithdrawChargePaytm, IsPaytmFixed, RequireOtp)
 
+// How coin plans are paid. The simulated page stands in for a provider in development: it
+// credits a plan for a button press, so it must never run where real money is at stake.
+// A production provider calls POST /api/payment/callback with fields signed by CallbackSecret
+// (see README: "Payments"); with an empty secret that route refuses everything.
+struct PaymentConfig {
+    bool SimulatedPage = false;  // also on with --dev
+    std::string CallbackSecret;  // HMAC-SHA256 key shared with the provider; never logged
+};
+LUDO_RECORD(PaymentConfig, SimulatedPage, CallbackSecret)
+
 struct OtpConfig {
     int TtlSeconds = 300;  // a code expires this long after it was sent
     int MaxAttempts = 5;   // wrong tries before the code is void
@@ -88,6 +99,37 @@ struct RefereeConfig {
 LUDO_RECORD(RefereeConfig, ActionTime, PawnSelectTime, MaxTurnSkip, SearchSeconds, IsEvenOddEnable, EvenOddCost,
             EvenOddCount, EvenOddPurchases, IsEnableAutoDiceRoll, EmojiCost, RollPause, StepPause, CapturePause,
             TurnPause, PauseScale)
+// Limits against abuse by one number, one connection or one source address (an IP address: the
+// tests and a server behind one proxy see a single one, so these are settings, not constants).
+struct LimitsConfig {
+    // "retrievepin" makes and sends a new PIN: a key derivation and a message each.
+    RateLimit PinResetPerNumber{3, 3600};
+    RateLimit PinResetPerConnection{3, 3600};
+    RateLimit PinResetPerSource{20, 3600};
+    RateLimit PinResetOverall{60, 60};  // server-wide, bounds the derivation work
+    // OTP messages sent.
+    RateLimit OtpPerConnection{6, 3600};
+    RateLimit OtpPerSource{60, 3600};
+    RateLimit OtpOverall{300, 60};
+    RateLimit OtpPerNumberDaily{20, 86400};  // besides Otp.MaxPerHour per number and purpose
+    // Wrong codes (OTPs and device credentials) from one connection or source.
+    RateLimit CodeFailuresPerConnection{10, 3600};
+    RateLimit CodeFailuresPerSource{50, 3600};
+    // Sign-ups with an outside account (Google).
+    RateLimit SignUpsPerConnection{2, 3600};
+    RateLimit SignUpsPerSource{20, 3600};
+    // Rooms.
+    int RoomsPerUser = 2;              // rooms a user has created that are still open
+    int MaxEmptyRoomTtlSeconds = 360;  // a longer empty-room lifetime asked for is cut to this (the client asks 360)
+    // Transport.
+    int MaxPendingPerConnection = 32;       // hub calls queued and not yet run; more are refused
+    int MaxFormFields = 64;                 // fields of a form body, parts of a multipart body
+    double MaxBufferedMegabytes = 256;      // request bodies and replies held in memory, server-wide
+};
+LUDO_RECORD(LimitsConfig, PinResetPerNumber, PinResetPerConnection, PinResetPerSource, PinResetOverall,
+            OtpPerConnection, OtpPerSource, OtpOverall, OtpPerNumberDaily, CodeFailuresPerConnection,
+            CodeFailuresPerSource, SignUpsPerConnection, SignUpsPerSource, RoomsPerUser, MaxEmptyRoomTtlSeconds,
+            MaxPendingPerConnection, MaxFormFields, MaxBufferedMegabytes)
 
 struct ServerConfig {
     std::string ListenAddress = "127.0.0.1";
@@ -112,19 +154,25 @@ struct ServerConfig {
     double WelcomeBonus = 10;    // bonus coins of a new account
     double ReferralPoints = 1;   // referral leaderboard points per new user referred
     WithdrawalConfig Withdrawal;
+    PaymentConfig Payments;
     OtpConfig Otp;
     int PinHashIterations = 100000;        // PBKDF2 rounds of a stored PIN
     int DeviceCredentialMaxFailures = 5;   // wrong automatic sign-ins before the device must use an OTP
     int LeaderboardSize = 50;
     RefereeConfig Referee;
+    LimitsConfig Limits;
+    // TLS on the listening port: PEM files of the certificate chain and its private key (both or
+    // neither). Without them the server speaks plain HTTP; put it behind a TLS proxy then.
+    std::string TlsCertFile;
+    std::string TlsKeyFile;
 
     // Resolved at load, not read from the file.
     ResolvedAesKey Aes;
 };
 LUDO_RECORD(ServerConfig, ListenAddress, Port, PublicUrl, DataDir, AesKey, DevMode, Contact, Notices, Banners, Stakes,
             ShopPlans, Gifts, GameRules, LeaderboardRules, ReferLeaderboardImg, WinLeaderboardImg, Startup,
-            ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Otp, PinHashIterations,
-            DeviceCredentialMaxFailures, LeaderboardSize, Referee)
+            ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Payments, Otp, PinHashIterations,
+            DeviceCredentialMaxFailures, LeaderboardSize, Referee, Limits, TlsCertFile, TlsKeyFile)
 
 // Command-line settings; absent ones leave the file's or the default value.
 struct ServerArguments {
@@ -134,6 +182,8 @@ struct ServerArguments {
     std::optional<int> Port;                 // --port N
     std::optional<std::string> PublicUrl;    // --public-url URL
     std::optional<std::string> AesKey;       // --aes-key KEY (prefer LUDO_AES_KEY: flags show in ps)
+    std::optional<std::string> TlsCertFile;  // --tls-cert FILE
+    std::optional<std::string> TlsKeyFile;   // --tls-key FILE
     bool DevMode = false;                    // --dev
     std::optional<double> RefereePauseScale; // --referee-pause-scale X
     bool Help = false;                       // --help

@@ -1,6 +1,15 @@
 #include "screens/game/GameRuleDialogController.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "app/AudioManager.h"
+#include "core/text/Extensions.h"
+#if __has_include("net/RpcController.h")
+#include "net/RpcController.h"
+#include "net/ServerManager.h"
+#define LUDO_RULES_FROM_SERVER 1
+#endif
 #include "screens/game/InGameWidgets.h"
 
 namespace ludo {
@@ -47,6 +56,37 @@ GameRuleDialogController* GameRuleDialogController::Build(ui::Node* parent) {
 GameRuleDialogController::GameRuleDialogController(ui::Node* mainPanel) : DialogBase(mainPanel) {
     OpenStyle = AnimationStyle::LeftSlide;
     CloseStyle = AnimationStyle::LeftSlide;
+}
+
+std::string GameRuleDialogController::ShippedRules(const std::string& mode) {
+    std::ifstream in(RulesFolder / (mode + ".txt"));
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void GameRuleDialogController::ShowRules() {
+    InitDialog(ShippedRules("classic"), ShippedRules("onegoti"));
+#ifdef LUDO_RULES_FROM_SERVER
+    ServerManager* server = ServerManager::Instance();
+    RpcController* rpc = RpcController::Instance();
+    if (!server || !rpc || server->IsOfflineMode() || server->GetConnectionState() != ConnectionState::Connected)
+        return;
+    const ui::Ref<GameRuleDialogController> self(this);
+    rpc->GetGameRules([self](const std::vector<GameRulesModel>& rules) {
+        GameRuleDialogController* dialog = self.Get();
+        if (!dialog) return;
+        for (const GameRulesModel& r : rules) {
+            if (ExtensionsLibrary::Extensions::IsNullOrEmpty(r.GameRules)) continue;
+            if (r.GameMode == "CLASSIC" || r.GameMode == "0") dialog->classicRules = r.GameRules;
+            if (r.GameMode == "QUICK" || r.GameMode == "1") dialog->onegotiRules = r.GameRules;
+        }
+        if (dialog->TxtContent)
+            dialog->TxtContent->SetText(dialog->ToggleOneGoti && dialog->ToggleOneGoti->IsOn() ? dialog->onegotiRules
+                                                                                               : dialog->classicRules);
+    });
+#endif
 }
 
 void GameRuleDialogController::InitDialog(std::string classic, std::string onegoti) {

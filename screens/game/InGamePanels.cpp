@@ -10,6 +10,7 @@
 #include "screens/game/GameStartController.h"
 #include "screens/game/GameWinDialogController.h"
 #include "screens/game/InGameWidgets.h"
+#include "screens/game/GameRuleDialogController.h"
 #include "screens/game/RemovePlayerDialogController.h"
 #include "platform/screens/ScreenManager.h"
 #include "platform/tween/Tween.h"
@@ -61,6 +62,10 @@ void InGameShell::ShowResultDialog(const std::vector<LWinningDataModel>& result,
 void InGameShell::ShowRemovePlayerDialog(const std::vector<LPlayerBaseController*>& players,
                                          std::function<void(const std::string&)> onPlayerRemove) {
     if (RemovePlayerDialogController* d = panels_.RemovePlayerDialog) d->Init(players, std::move(onPlayerRemove));
+}
+
+void InGameShell::ShowGameRules() {
+    if (GameRuleDialogController* d = panels_.Rules) d->ShowRules();
 }
 
 void InGameShell::ShowChatDialog(std::function<void(const std::string&)> onSend) {
@@ -163,6 +168,7 @@ InGamePanels* AttachInGamePanels(LGameController& controller) {
     panels->PrivateRoom = PrivateRoomInfoDialogController::Build(dialogs);
     if (controller.SearchingPanel) panels->Searching = SearchingPanelController::Build(controller.SearchingPanel);
     BuildEvenOddPanel(controller);
+    panels->Rules = GameRuleDialogController::Build(dialogs);
 
     if (!controller.GameStartPanel) {
         controller.GameStartPanel = node->AddChild(dialog_ui::FullScreen("GameStartPanel"));
@@ -193,8 +199,10 @@ InGamePanels* AttachInGamePanels(LGameController& controller) {
 }
 
 void InstallInGamePanels(ScreenManager& screens, const std::string& assetsDir) {
-    if (!assetsDir.empty())
+    if (!assetsDir.empty()) {
         GameSettingsDialogController::AppIconFile = std::filesystem::path(assetsDir) / "pictures" / "app_icon.png";
+        GameRuleDialogController::RulesFolder = std::filesystem::path(assetsDir) / "rules";
+    }
     screens.onScreenChanged.AddListener([&screens](const std::string&, const std::string& now) {
         if (now != Constant::SCENE_GAME) return;
         ui::Node* root = screens.ScreenRoot();

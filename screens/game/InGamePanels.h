@@ -25,6 +25,7 @@ class ChatDialogController;
 class EmojiItem;
 class GameMenuController;
 class GameMessage;
+class GameRuleDialogController;
 class GameSettingsDialogController;
 class GameStartController;
 class GameWinDialogController;
@@ -87,6 +88,7 @@ public:
     void ShowPrivateRoomDialog(const PrivateGameDataModel& data, std::function<void()> onBackToLobby) override;
     void HidePrivateRoomDialog() override;
     void FlyEmoji(Emoji emoji, ui::Node* from, ui::Node* to) override;
+    void ShowGameRules() override;
 
 private:
     GameShell& inner_;
@@ -107,6 +109,7 @@ public:
     GameWinDialogController* Result = nullptr;
     RemovePlayerDialogController* RemovePlayerDialog = nullptr;
     ChatDialogController* Chat = nullptr;
+    GameRuleDialogController* Rules = nullptr;
     GameMessage* Messages = nullptr;
     EmojiItem* EmojiTemplate = nullptr;  // on the screen's emoji template
     SearchingPanelController* Searching = nullptr;

@@ -54,11 +54,17 @@ void RemovePlayerDialogController::Init(const std::vector<LPlayerBaseController*
         if (!row) continue;
         const std::string userId = player->UserId;
         const ui::Ref<ItemPlayer> rowRef(row);
-        row->SetData(player->Name, IsPlaying(*player), [remove, userId, rowRef] {
+        const ui::Ref<RemovePlayerDialogController> dialogRef(this);
+        // The user's own seat is left through the menu's leave, not removed from under them.
+        row->SetData(player->Name, IsPlaying(*player) && !player->IsMine, [remove, userId, rowRef, dialogRef] {
+            // The removal may end the match (one player left): the dialog is gone from view first.
+            if (RemovePlayerDialogController* d = dialogRef.Get()) d->HideDialog();
             if (*remove) (*remove)(userId);
             // The player is gone: the row no longer names or removes anyone.
             if (ItemPlayer* r = rowRef.Get()) r->SetData("", false, {});
         });
+        // Still named, so the list reads as the table; only its button is off.
+        if (player->IsMine && row->TxtName) row->TxtName->SetText(player->Name);
     }
     InitDialog();
 }

@@ -138,8 +138,7 @@ void LobbyController::Subscribe() {
         if (self) self->ReloadProfile();
     })));
     unsubscribe_.push_back(guarded(ListenWhileShown(rpc->EventDelegateProfilePicUpdated, [self](const std::string& url) {
-        if (self && self->parts_.imgProfilePic && LobbyHooks::LoadPictureFromUrl)
-            LobbyHooks::LoadPictureFromUrl(*self->parts_.imgProfilePic, url);
+        if (self && self->parts_.imgProfilePic) ApplicationManager::GetImageFromURL(url, self->parts_.imgProfilePic);
     })));
     for (Event<double>* coins : {&rpc->EventWithdrawAmount, &rpc->EventWithdrawRequestResponse})
         unsubscribe_.push_back(guarded(ListenWhileShown(*coins, [self](double balance) {
@@ -173,26 +172,17 @@ void LobbyController::ReloadProfile() {
     ShowProfile();
 }
 
-std::string LobbyController::ProfilePicturePath(const std::string& pPic) {
-    if (pPic.size() > 6) return pPic;  // a picture address
-    std::string name = pPic;
-    if (name.size() > 4 && name.ends_with(".png")) name.resize(name.size() - 4);
-    if (Extensions::IsNullOrEmpty(name)) return "user-profile";
-    return "default/User/" + name;
-}
-
 void LobbyController::ShowProfile() {
     if (auto* t = parts_.txtUsername) t->SetText(Extensions::ToShortner(userProfile.UName, 15));
     if (auto* t = parts_.txtCoins) t->SetText(Extensions::ToNumberFormat(userProfile.Coins, false, false));
-    ui::Image* picture = parts_.imgProfilePic;
+    ShowUserPicture(parts_.imgProfilePic, userProfile.PPic);
+}
+
+void ShowUserPicture(ui::Image* picture, const std::string& pPic) {
     if (!picture) return;
-    const std::string path = ProfilePicturePath(userProfile.PPic);
-    if (userProfile.PPic.size() <= 6) {
-        picture->SetSprite(path);
-    } else {
-        picture->SetSprite("user-profile");  // until the address has been fetched
-        if (LobbyHooks::LoadPictureFromUrl) LobbyHooks::LoadPictureFromUrl(*picture, path);
-    }
+    // The placeholder stays when the name has no picture or the address cannot be fetched.
+    if (picture->Sprite() != ApplicationManager::GetUserPicturePath(pPic)) picture->SetSprite(kUserPicturePlaceholder);
+    ApplicationManager::GetImageFromURL(ApplicationManager::GetUserPicturePath(pPic), picture);
 }
 
 // ---- back end -----------------------------------------------------------------------------------

@@ -37,11 +37,15 @@ struct LobbyHooks {
     static inline std::function<void()> OpenSettings;
     // The notice dialog with the title "Notice" and the message; without it notices are not shown.
     static inline std::function<void(const std::string& message)> ShowNotice;
-    // Loads a picture address into an image (the picture cache); without it the default stays.
-    static inline std::function<void(ui::Image& image, const std::string& url)> LoadPictureFromUrl;
 
     LobbyHooks() = delete;
 };
+
+// The picture shown while a user's picture is on its way (or when the name has none).
+inline constexpr const char* kUserPicturePlaceholder = "user-profile";
+// Shows a user's picture name (PPic) in an image: a default picture, or the address through the
+// picture cache; the placeholder until it arrives.
+void ShowUserPicture(ui::Image* picture, const std::string& pPic);
 
 class LobbyController final : public DialogBase {
 public:
@@ -89,8 +93,6 @@ public:
 
     // Reads the stored profile again and shows it (name, balance, picture).
     void ReloadProfile();
-    // The profile's picture: a built-in picture path for a short name, else the address.
-    static std::string ProfilePicturePath(const std::string& pPic);
     // Back in touch with the back end (foreground, network back, opening in offline mode).
     void OnReconnectUser();
 

@@ -20,8 +20,8 @@ LPlayerData MakeLocalSeat(int pos, std::string userId, std::string name, const s
     return seat;
 }
 
-std::string LocalSeatName(const std::string& typed, const char* fallback) {
-    return ExtensionsLibrary::Extensions::IsNullOrEmpty(typed) ? std::string(fallback) : typed;
+std::string LocalSeatName(const std::string& typed, int place) {
+    return ExtensionsLibrary::Extensions::IsNullOrEmpty(typed) ? PassAndPlayDefaultName(place) : typed;
 }
 
 }  // namespace
@@ -46,6 +46,8 @@ TableInfoModel FreshComputerTable() {
     return table;
 }
 
+std::string PassAndPlayDefaultName(int place) { return "Player" + std::to_string(place + 1); }
+
 std::string DefaultUserPicture(const std::string& pictureName) { return "default/User/" + pictureName; }
 
 std::vector<LPlayerData> BuildPassAndPlaySeats(const std::string& userId, int players,
@@ -53,17 +55,17 @@ std::vector<LPlayerData> BuildPassAndPlaySeats(const std::string& userId, int pl
     const auto& [red, green, yellow, blue] = names;
     switch (players) {
         case 2:
-            return {MakeLocalSeat(0, userId, LocalSeatName(red, "Player1"), "1", false),
-                    MakeLocalSeat(2, userId + "2", LocalSeatName(yellow, "Player2"), "2", false)};
+            return {MakeLocalSeat(0, userId, LocalSeatName(red, 0), "1", false),
+                    MakeLocalSeat(2, userId + "2", LocalSeatName(yellow, 1), "2", false)};
         case 3:
-            return {MakeLocalSeat(0, userId, LocalSeatName(red, "Player1"), "1", false),
-                    MakeLocalSeat(1, userId + "2", LocalSeatName(green, "Player2"), "2", false),
-                    MakeLocalSeat(2, userId + "3", LocalSeatName(yellow, "Player3"), "3", false)};
+            return {MakeLocalSeat(0, userId, LocalSeatName(red, 0), "1", false),
+                    MakeLocalSeat(1, userId + "2", LocalSeatName(green, 1), "2", false),
+                    MakeLocalSeat(2, userId + "3", LocalSeatName(yellow, 2), "3", false)};
         case 4:
-            return {MakeLocalSeat(0, userId, LocalSeatName(red, "Player1"), "1", false),
-                    MakeLocalSeat(1, userId + "2", LocalSeatName(green, "Player2"), "2", false),
-                    MakeLocalSeat(2, userId + "3", LocalSeatName(yellow, "Player3"), "3", false),
-                    MakeLocalSeat(3, userId + "4", LocalSeatName(blue, "Player4"), "4", false)};
+            return {MakeLocalSeat(0, userId, LocalSeatName(red, 0), "1", false),
+                    MakeLocalSeat(1, userId + "2", LocalSeatName(green, 1), "2", false),
+                    MakeLocalSeat(2, userId + "3", LocalSeatName(yellow, 2), "3", false),
+                    MakeLocalSeat(3, userId + "4", LocalSeatName(blue, 3), "4", false)};
         default: return {};
     }
 }

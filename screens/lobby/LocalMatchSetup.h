@@ -21,6 +21,12 @@ TableInfoModel FreshComputerTable();
 // The pass-and-play seats for `players` (2, 3 or 4; others give no seats). `names` holds the
 // name fields by colour (red, green, yellow, blue); a field that is empty or only blanks gives
 // the seat's default name ("Player1".."Player4"), any other text is used as typed.
+// The name of the pass-and-play seat at `place` (0 = first seat in seat order) when its field is
+// left empty: "Player1" to "Player4". The set-up shows it as the field's placeholder.
+std::string PassAndPlayDefaultName(int place);
+// The longest name a pass-and-play field takes, in characters.
+inline constexpr int kPassAndPlayNameLimit = 12;
+
 std::vector<LPlayerData> BuildPassAndPlaySeats(const std::string& userId, int players,
                                                const std::array<std::string, 4>& names);
 // The seats against the computer for `players` (2 or 4; others give no seats): "You" at Pos 0,

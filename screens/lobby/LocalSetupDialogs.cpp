@@ -3,6 +3,8 @@
 #include "app/AudioManager.h"
 #include "app/PreferenceManager.h"
 #include "screens/lobby/LocalMatchSetup.h"
+#include "core/text/Utf8.h"
+#include "screens/signin/ScreenWidgets.h"
 #include "platform/time/Log.h"
 
 namespace ludo {
@@ -60,7 +62,13 @@ void PlayOfflineSettingsController::ArrangeRows(int players) {
         ui::Node* row = parts_.rows[i];
         if (!row) continue;
         row->SetActive(shown[i]);
-        if (shown[i]) row->SetAnchoredPosition(0, kTop - kStep * static_cast<float>(place++));
+        if (!shown[i]) continue;
+        // The placeholder names the seat as the game will when the field stays empty.
+        if (ui::InputField* field = parts_.nameFields[i])
+            if (ui::Node* hint = field->Placeholder())
+                if (auto* text = hint->GetBehaviour<ui::Text>()) text->SetText(PassAndPlayDefaultName(place));
+        row->SetAnchoredPosition(0, kTop - kStep * static_cast<float>(place++));
+        ShowNameLength(i);
     }
     tableInfo.MaxPlayer = players;
 }
@@ -81,12 +89,30 @@ void PlayOfflineSettingsController::BindButtons() {
     });
     Bind(parts_.btnBack, [this] { HideDialog(); });
     Bind(parts_.btnStart, [this] { OnStart(); });
+    for (size_t i = 0; i < parts_.nameFields.size(); ++i)
+        if (ui::InputField* field = parts_.nameFields[i])
+            nameListeners_[i] = field->onValueChanged.AddListener([this, i](const std::string&) { ShowNameLength(i); });
 }
 
 void PlayOfflineSettingsController::OnDisable() {
     LocalSetupDialog::OnDisable();
-    for (ui::InputField* field : parts_.nameFields)
-        if (field) field->SetTextWithoutNotify("");
+    for (size_t i = 0; i < parts_.nameFields.size(); ++i) {
+        ui::InputField* field = parts_.nameFields[i];
+        if (!field) continue;
+        if (nameListeners_[i]) field->onValueChanged.RemoveListener(nameListeners_[i]);
+        nameListeners_[i] = 0;
+        field->SetTextWithoutNotify("");
+        ShowNameLength(i);
+    }
+}
+
+void PlayOfflineSettingsController::ShowNameLength(size_t row) {
+    ui::InputField* field = parts_.nameFields[row];
+    ui::Text* length = parts_.nameLengths[row];
+    if (!field || !length) return;
+    const int used = static_cast<int>(Utf8Length(field->GetText()));
+    length->SetText(std::to_string(used) + "/" + std::to_string(kPassAndPlayNameLimit));
+    length->SetColor(used >= kPassAndPlayNameLimit ? screen_ui::kGold : screen_ui::kSoftWhite);
 }
 
 void PlayOfflineSettingsController::OnStart() {

@@ -54,6 +54,7 @@ public:
         ui::Toggle* toggleFourPlayers;
         std::array<ui::Node*, 4> rows;              // Red, Green, Yellow, Blue
         std::array<ui::InputField*, 4> nameFields;  // by colour, as the rows
+        std::array<ui::Text*, 4> nameLengths;       // "n/12" beside each field
         ui::Button* btnStart;
         ui::Button* btnBack;
     };
@@ -65,7 +66,9 @@ protected:
 
 private:
     void OnStart();
+    void ShowNameLength(size_t row);
     Parts parts_;
+    std::array<ListenerId, 4> nameListeners_{};
 };
 
 class PlayVsComputerGameSettingsController final : public LocalSetupDialog {

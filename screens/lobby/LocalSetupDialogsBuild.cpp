@@ -1,6 +1,7 @@
 // The node trees of the two local set-up dialogs.
 #include "screens/signin/ScreenWidgets.h"
 #include "app/ApplicationManager.h"
+#include "screens/lobby/LocalMatchSetup.h"
 #include "screens/lobby/LocalSetupDialogs.h"
 #include "screens/lobby/SetupWidgets.h"
 
@@ -40,8 +41,10 @@ PlayOfflineSettingsController* PlayOfflineSettingsController::Build(Node* parent
         dui::AddImage(seatRow, "ImgPawn", ApplicationManager::GetPawnSprite(kSetupSeatColours[i]), {66, 88}, {-360, 8})
             ->SetRaycastTarget(false);
         const std::string field = std::string("InputField") + kSetupColourNames[i] + "PlayerName";
-        p.nameFields[i] = sui::AddInputField(seatRow, field, "Player" + std::to_string(i + 1),
-                                             ui::ContentType::Standard, 12, {640, 116}, {70, 0});
+        p.nameFields[i] = sui::AddInputField(seatRow, field, PassAndPlayDefaultName(static_cast<int>(i)),
+                                             ui::ContentType::Standard, kPassAndPlayNameLimit, {560, 116}, {30, 0});
+        // How much of the name fits: a name at the limit shows it, instead of losing letters unseen.
+        p.nameLengths[i] = dui::AddText(seatRow, "TxtNameLength", "", 32, {110, 60}, {370, 0}, sui::kSoftWhite);
         p.rows[i] = seatRow;
     }
     p.btnStart = dui::AddButton(f.panel, "BtnStart", dui::kButtonPrimary, "START", {580, 140}, {0, -540});

@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "app/ApplicationDialogManager.h"
+#include "app/ApplicationManager.h"
 #include "app/AudioManager.h"
 #include "app/PreferenceManager.h"
 #include "core/json/Json.h"
 #include "core/text/Extensions.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/Utf8.h"
-#include "game/LPlayerBaseController.h"
 #include "platform/device/Device.h"
 #include "platform/tween/Tween.h"
 #include "screens/lobby/LobbyController.h"
@@ -37,14 +37,9 @@ void StopSound(AUDIO sound) {
     if (AudioManager* audio = AudioManager::instance()) audio->Stop(sound);
 }
 
-// A picture address, or a short name of a built-in avatar.
+// A picture address, or a short name of a built-in avatar (through the picture cache).
 void ShowPicture(ui::Image* image, const std::string& url) {
-    if (!image) return;
-    if (url.size() <= 6) {
-        image->SetSprite(LPlayerBaseController::ProfilePicturePath(url.empty() ? "1" : url));
-    } else if (LobbyHooks::LoadPictureFromUrl) {
-        LobbyHooks::LoadPictureFromUrl(*image, url);
-    }
+    if (image) ApplicationManager::GetImageFromURL(ApplicationManager::GetUserPicturePath(url), image);
 }
 
 SearchingPlayer* BuildSlot(Node* parent, std::string name, Vec2 position) {

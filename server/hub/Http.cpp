@@ -1,5 +1,7 @@
 #include "server/hub/Http.h"
 
+#include <algorithm>
+
 #include <cctype>
 
 namespace ludo::server {
@@ -83,7 +85,13 @@ std::optional<std::string> MultipartBoundary(std::string_view contentType) {
     return b;
 }
 
-Result<std::vector<FormPart>> ParseMultipart(std::string_view body, std::string_view boundary) {
+Result<FormFields> DecodeForm(std::string_view text, size_t maxFields) {
+    if (!text.empty() && static_cast<size_t>(std::count(text.begin(), text.end(), '&')) >= maxFields)
+        return MakeError("more than " + std::to_string(maxFields) + " fields");
+    return FormDecode(text);
+}
+
+Result<std::vector<FormPart>> ParseMultipart(std::string_view body, std::string_view boundary, size_t maxParts) {
     if (boundary.empty()) return MakeError("multipart body without a boundary");
     const std::string delimiter = "--" + std::string(boundary);
     std::vector<FormPart> parts;
@@ -93,6 +101,7 @@ Result<std::vector<FormPart>> ParseMultipart(std::string_view body, std::string_
     pos += delimiter.size();
     for (;;) {
         if (body.substr(pos, 2) == "--") return parts;  // closing delimiter
+        if (parts.size() >= maxParts) return MakeError("more than " + std::to_string(maxParts) + " parts");
         if (body.substr(pos, 2) != "\r\n") return MakeError("multipart boundary not followed by a line break");
         pos += 2;
         size_t headersEnd = body.find("\r\n\r\n", pos);

@@ -60,8 +60,13 @@ using ludo::ToLower;
 std::optional<std::string> MultipartBoundary(std::string_view contentType);
 
 // Splits a multipart/form-data body into its parts; a body that does not follow the format
-// (no opening boundary, no closing boundary, a part without headers end) is an error.
-Result<std::vector<FormPart>> ParseMultipart(std::string_view body, std::string_view boundary);
+// (no opening boundary, no closing boundary, a part without headers end) or that has more than
+// `maxParts` parts is an error.
+Result<std::vector<FormPart>> ParseMultipart(std::string_view body, std::string_view boundary, size_t maxParts = 64);
+
+// An application/x-www-form-urlencoded body or query, refused past `maxFields` fields before any
+// is decoded (a body of empty fields would otherwise cost far more memory than its size).
+Result<FormFields> DecodeForm(std::string_view text, size_t maxFields = 64);
 
 // Collapses repeated '/' ("//signalr//negotiate" -> "/signalr/negotiate"). The request-target is
 // an origin-form path: "//signalr" never names a host here.

@@ -61,12 +61,13 @@ public:
 
     void Write(Frame frame) {
         if (closed_) return;
-        queuedBytes_ += frame->size();
-        if (queuedBytes_ > conn_->Server().options.maxQueuedBytes) {
+        if (queuedBytes_ + frame->size() > conn_->Server().options.maxQueuedBytes ||
+            !conn_->Server().budget.Take(frame->size())) {
             conn_->Server().Log("hub: dropping a socket that does not keep up with its messages");
             Close();
             return;
         }
+        queuedBytes_ += frame->size();
         queue_.push_back(std::move(frame));
         if (accepted_ && !writing_) DoWrite();
     }
@@ -84,6 +85,8 @@ public:
     }
 
     bool Closed() const { return closed_; }
+
+    ~WsSession() { conn_->Server().budget.Give(queuedBytes_); }
 
 private:
     void DoRead() {
@@ -113,6 +116,7 @@ private:
     void OnWrite(beast::error_code ec) {
         writing_ = false;
         queuedBytes_ -= queue_.front()->size();
+        conn_->Server().budget.Give(queue_.front()->size());
         queue_.pop_front();
         if (ec) {
             Close();
@@ -204,8 +208,12 @@ std::vector<std::shared_ptr<HubConn>> ConnectionTable::TakeAll() {
 
 // ---- HubConn ---------------------------------------------------------------------------------
 
-HubConn::HubConn(WebServer::Impl& server, net::io_context& context, std::string id)
-    : server_(server), id_(std::move(id)), executor_(context.get_executor()), disconnectTimer_(executor_) {}
+HubConn::HubConn(WebServer::Impl& server, net::io_context& context, std::string id, std::string remoteAddress)
+    : server_(server),
+      id_(std::move(id)),
+      remoteAddress_(std::move(remoteAddress)),
+      executor_(context.get_executor()),
+      disconnectTimer_(executor_) {}
 
 void HubConn::Begin() { ArmDisconnectTimer(); }
 

@@ -2,6 +2,7 @@
 // Internal to the hub transport: shared by WebServer.cpp (listener, HTTP sessions) and
 // HubTransport.cpp (hub connections, WebSocket sessions). Includes Beast: never include this
 // from any other file.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <deque>
@@ -75,6 +76,26 @@ struct RouteEntry {
     std::string path;
     WebServer::Handler handler;
     WebServer::AsyncHandler asyncHandler;
+    size_t maxBodyBytes = 0;
+};
+
+// Bytes the server holds for requests, replies and frames, against one cap for the process.
+class ByteBudget {
+public:
+    explicit ByteBudget(size_t cap) : cap_(cap) {}
+    bool Take(size_t n) {
+        size_t used = used_.load(std::memory_order_relaxed);
+        do {
+            if (n > cap_ - std::min(used, cap_)) return false;
+        } while (!used_.compare_exchange_weak(used, used + n, std::memory_order_relaxed));
+        return true;
+    }
+    void Give(size_t n) { used_.fetch_sub(n, std::memory_order_relaxed); }
+    size_t Used() const { return used_.load(std::memory_order_relaxed); }
+
+private:
+    const size_t cap_;
+    std::atomic<size_t> used_{0};
 };
 
 struct WebServer::Impl {
@@ -99,6 +120,10 @@ struct WebServer::Impl {
     std::vector<std::thread> threads;
     ConnectionTable table;
     std::atomic<uint16_t> port{0};
+    ByteBudget budget;
+
+    // The body limit of the route a request goes to (0 for the hub's commands and unknown paths).
+    size_t BodyLimitFor(std::string_view method, const std::string& path) const;
 
     net::io_context& NextContext() {
         return *contexts[nextContext.fetch_add(1, std::memory_order_relaxed) % contexts.size()];
@@ -126,9 +151,10 @@ struct WebServer::Impl {
 // state, its socket and the host callbacks for it run serially and never need a lock.
 class HubConn : public std::enable_shared_from_this<HubConn> {
 public:
-    HubConn(WebServer::Impl& server, net::io_context& context, std::string id);
+    HubConn(WebServer::Impl& server, net::io_context& context, std::string id, std::string remoteAddress);
 
     const std::string& Id() const { return id_; }
+    const std::string& RemoteAddress() const { return remoteAddress_; }  // of the first socket
     const Executor& GetExecutor() const { return executor_; }
 
     // The rest run on the connection's executor.
@@ -153,6 +179,7 @@ private:
 
     WebServer::Impl& server_;
     std::string id_;
+    const std::string remoteAddress_;
     Executor executor_;
     Timer disconnectTimer_;
     std::shared_ptr<WsSession> transport_;

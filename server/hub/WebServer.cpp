@@ -2,6 +2,8 @@
 // hand-over of upgraded sockets to their hub connection's IO thread.
 #include "server/hub/ServerInternals.h"
 
+#include <limits>
+
 #include "core/crypto/Random.h"
 
 namespace ludo::server {
@@ -50,7 +52,8 @@ public:
 private:
     void DoRead() {
         parser_.emplace();
-        parser_->body_limit(server_.options.maxBodyBytes);
+        // The route's own limit is set once the header names the route (OnHeader).
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         parser_->header_limit(kHeaderLimit);
         stream_.expires_after(Seconds(server_.options.httpReadTimeoutSeconds));
         http::async_read_header(stream_, buffer_, *parser_,
@@ -60,6 +63,21 @@ private:
     // A client that asks "Expect: 100-continue" waits for this before it sends a large body.
     void OnHeader(beast::error_code ec) {
         if (ec || server_.stopping) return OnRead(ec);
+        // The body's limit is the route's: one that reads no body takes none. The bytes it may
+        // hold are taken from the server-wide budget before any of it is read.
+        std::string_view rawPath, rawQuery;
+        const auto& header = parser_->get();
+        SplitTarget(std::string_view(header.target().data(), header.target().size()), rawPath, rawQuery);
+        const size_t limit = server_.BodyLimitFor(std::string_view(header.method_string().data(), header.method_string().size()),
+                                                  NormalisePath(rawPath));
+        const auto length = parser_->content_length();
+        if (length && *length > limit) return Refuse(413, "Bad request: body limit exceeded");
+        parser_->body_limit(limit);
+        const size_t reserve = length ? static_cast<size_t>(*length) : limit;
+        if (reserve > 0) {
+            if (!server_.budget.Take(reserve)) return Refuse(503, "Server is busy! Please try again later.");
+            held_ = reserve;
+        }
         auto expect = parser_->get()[http::field::expect];
         if (!EqualsIgnoreCase(std::string_view(expect.data(), expect.size()), "100-continue")) return ReadBody();
         auto res = std::make_shared<http::response<http::empty_body>>(http::status::continue_, parser_->get().version());
@@ -72,6 +90,12 @@ private:
     void ReadBody() {
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+    }
+
+    // Answers and closes: the body, if any, is never read.
+    void Refuse(int status, std::string text) {
+        keepAlive_ = false;
+        Write(ProtocolError(status, std::move(text)));
     }
 
     void OnRead(beast::error_code ec) {
@@ -102,7 +126,7 @@ private:
         std::string_view target(request_.target().data(), request_.target().size());
         SplitTarget(target, rawPath, rawQuery);
         path_ = NormalisePath(rawPath);
-        auto query = FormDecode(rawQuery);
+        auto query = DecodeForm(rawQuery, server_.options.maxFormFields);
         if (!query) {
             Write(ProtocolError(400, "Bad query string: " + query.error()));
             return;
@@ -189,7 +213,10 @@ private:
                 return Write(ProtocolError(503, "Too many connections."));
             // Hub connections are spread over the IO threads on their own count: the requests
             // of one client (negotiate, connect, start) would otherwise land in a fixed pattern.
-            auto fresh = std::make_shared<HubConn>(server_, server_.NextHubContext(), id);
+            beast::error_code remoteError;
+            auto remote = stream_.socket().remote_endpoint(remoteError);
+            auto fresh = std::make_shared<HubConn>(server_, server_.NextHubContext(), id,
+                                                   remoteError ? std::string() : remote.address().to_string());
             conn = server_.table.Insert(id, fresh);
             if (conn == fresh) net::post(conn->GetExecutor(), [conn] { conn->Begin(); });
         }
@@ -238,43 +265,66 @@ private:
         auto remote = stream_.socket().remote_endpoint(ec);
         if (!ec) req.remoteAddress = remote.address().to_string();
 
-        const std::string* contentType = req.Header("content-type");
-        if (contentType) {
+        // A body is decoded (and its route run) off the IO thread when the server has workers.
+        if (!req.body.empty() && server_.options.offload) {
+            auto guard = std::make_shared<ReplyGuard>(shared_from_this(), server_);
+            server_.options.offload([guard, match, limits = server_.options.maxFormFields, r = std::move(req)]() mutable {
+                RunRoute(*match, std::move(r), limits, [guard](HttpResponse a) { guard->Send(std::move(a)); });
+            });
+            return;
+        }
+        if (match->asyncHandler) {
+            auto guard = std::make_shared<ReplyGuard>(shared_from_this(), server_);
+            RunRoute(*match, std::move(req), server_.options.maxFormFields,
+                     [guard](HttpResponse r) { guard->Send(std::move(r)); });
+            return;
+        }
+        RunRoute(*match, std::move(req), server_.options.maxFormFields,
+                 [self = shared_from_this()](HttpResponse r) { self->Write(std::move(r)); });
+    }
+
+    // Decodes the body by its content type, then runs the route; `reply` is called once.
+    static void RunRoute(const RouteEntry& route, HttpRequest req, size_t maxFields, const WebServer::Reply& reply) {
+        if (const std::string* contentType = req.Header("content-type")) {
             std::string_view ct = *contentType;
             if (EqualsIgnoreCase(ct.substr(0, ct.find(';')), "application/x-www-form-urlencoded")) {
-                auto form = FormDecode(req.body);
-                if (!form) return Write(ProtocolError(400, "Bad form body: " + form.error()));
+                auto form = DecodeForm(req.body, maxFields);
+                if (!form) return reply(ProtocolError(400, "Bad form body: " + form.error()));
                 req.form = std::move(*form);
             } else if (auto boundary = MultipartBoundary(ct)) {
-                auto parts = ParseMultipart(req.body, *boundary);
-                if (!parts) return Write(ProtocolError(400, "Bad multipart body: " + parts.error()));
+                auto parts = ParseMultipart(req.body, *boundary, maxFields);
+                if (!parts) return reply(ProtocolError(400, "Bad multipart body: " + parts.error()));
                 for (auto& p : *parts) {
                     if (p.fileName.empty())
                         req.form.emplace_back(std::move(p.name), std::move(p.data));
                     else
                         req.files.push_back(std::move(p));
                 }
+                req.body.clear();  // the parts hold their own copies
+                req.body.shrink_to_fit();
             }
         }
-
-        if (match->asyncHandler) {
-            auto guard = std::make_shared<ReplyGuard>(shared_from_this(), server_);
-            match->asyncHandler(std::move(req), [guard](HttpResponse r) { guard->Send(std::move(r)); });
-            return;
-        }
+        if (route.asyncHandler) return route.asyncHandler(std::move(req), reply);
         HttpResponse response;
         try {
-            response = match->handler(req);
+            response = route.handler(req);
         } catch (const std::exception& e) {
-            server_.Log(std::string("http: handler for ") + path_ + " failed: " + e.what());
             response = ProtocolError(500, "Internal server error.");
         }
-        Write(std::move(response));
+        reply(std::move(response));
     }
 
     // ---- writing ----
 
     void Write(HttpResponse r) {
+        // The request's bytes are done with; the reply's are held until written.
+        ReleaseHeld();
+        if (!r.body.empty() && !server_.budget.Take(r.body.size())) {
+            keepAlive_ = false;
+            r = ProtocolError(503, "Server is busy! Please try again later.");
+        } else {
+            held_ = r.body.size();
+        }
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status),
                                                                         request_.version() ? request_.version() : 11);
         res->set(http::field::server, "ludo-server");
@@ -286,12 +336,18 @@ private:
         res->prepare_payload();
         stream_.expires_after(Seconds(server_.options.httpReadTimeoutSeconds));
         http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
+            self->ReleaseHeld();
             if (ec || !self->keepAlive_) {
                 self->Shutdown();
                 return;
             }
             self->DoRead();
         });
+    }
+
+    void ReleaseHeld() {
+        if (held_ > 0) server_.budget.Give(held_);
+        held_ = 0;
     }
 
     void Shutdown() {
@@ -332,12 +388,16 @@ private:
     http::request<http::string_body> request_;
     std::string path_;
     FormFields query_;
+    size_t held_ = 0;  // bytes of the budget this request or its reply holds
     bool keepAlive_ = true;
+
+public:
+    ~HttpSession() { ReleaseHeld(); }
 };
 
 // ---- WebServer::Impl -------------------------------------------------------------------------
 
-WebServer::Impl::Impl(ServerOptions o) : options(std::move(o)), signer("") {
+WebServer::Impl::Impl(ServerOptions o) : options(std::move(o)), signer(""), budget(options.maxBufferedBytes) {
     if (options.tokenSecret.empty()) {
         auto secret = RandomBytes(32);
         options.tokenSecret = secret ? std::move(*secret) : std::string();
@@ -346,6 +406,13 @@ WebServer::Impl::Impl(ServerOptions o) : options(std::move(o)), signer("") {
     hubPath = NormalisePath(options.hubPath);
     if (hubPath.empty() || hubPath.front() != '/') hubPath.insert(hubPath.begin(), '/');
     while (hubPath.size() > 1 && hubPath.back() == '/') hubPath.pop_back();
+}
+
+size_t WebServer::Impl::BodyLimitFor(std::string_view method, const std::string& path) const {
+    if (signalr::MatchCommand(path, hubPath)) return 0;
+    for (const auto& r : routes)
+        if (RoutePathMatches(r.path, path) && EqualsIgnoreCase(r.method, method)) return r.maxBodyBytes;
+    return 0;
 }
 
 void WebServer::Impl::Park(std::shared_ptr<void> session) {
@@ -382,12 +449,26 @@ WebServer::~WebServer() { Stop(); }
 void WebServer::SetHubHost(HubHost* host) { impl_->host = host; }
 
 void WebServer::Route(std::string method, std::string path, Handler handler) {
-    impl_->routes.push_back({std::move(method), NormalisePath(path), std::move(handler), {}});
+    impl_->routes.push_back({std::move(method), NormalisePath(path), std::move(handler), {}, impl_->options.maxBodyBytes});
 }
 
 void WebServer::RouteAsync(std::string method, std::string path, AsyncHandler handler) {
-    impl_->routes.push_back({std::move(method), NormalisePath(path), {}, std::move(handler)});
+    impl_->routes.push_back({std::move(method), NormalisePath(path), {}, std::move(handler), impl_->options.maxBodyBytes});
 }
+
+void WebServer::SetBodyLimit(std::string_view method, std::string_view path, size_t maxBodyBytes) {
+    const std::string normal = NormalisePath(path);
+    for (auto& r : impl_->routes)
+        if (r.path == normal && EqualsIgnoreCase(r.method, method)) r.maxBodyBytes = maxBodyBytes;
+}
+
+std::string WebServer::RemoteAddress(const std::string& connectionId) const {
+    std::string address;
+    impl_->table.Visit(connectionId, [&](const std::shared_ptr<HubConn>& conn) { address = conn->RemoteAddress(); });
+    return address;
+}
+
+size_t WebServer::BufferedBytes() const { return impl_->budget.Used(); }
 
 Result<uint16_t> WebServer::Start() {
     Impl& s = *impl_;

@@ -43,8 +43,16 @@ struct ServerOptions {
     size_t replayMessages = 1000;            // client calls kept per connection for "reconnect"
     size_t replayBytes = 128 * 1024;         // ... and at most this many bytes of them
     size_t maxConnections = 100000;          // live hub connections; more get 503
-    size_t maxBodyBytes = 16 * 1024 * 1024;  // HTTP request body limit
+    // Body limit of a route that declares none (SetBodyLimit); the hub's commands take no body.
+    size_t maxBodyBytes = 16 * 1024 * 1024;
+    size_t maxFormFields = 64;               // fields of a form body or query, parts of a multipart body
+    // Request bodies being read or handled, replies being written and hub frames queued, over all
+    // sockets: a request that does not fit gets 503, a socket whose frames do not fit is dropped.
+    size_t maxBufferedBytes = 256 * 1024 * 1024;
     double httpReadTimeoutSeconds = 30;      // to read one request, and idle time between requests
+    // Runs the decoding and the handler of a route request that carries a body, off the IO
+    // threads (a large form costs time to decode); inline on the IO thread when empty.
+    std::function<void(std::function<void()>)> offload;
 
     std::string tokenSecret;  // HMAC key for connection tokens; empty = random per process
     // Diagnostics, called from any IO thread (make it thread-safe); never receives tokens or bodies.
@@ -68,6 +76,12 @@ public:
     // "/*" (the handler reads HttpRequest::path); the method compared without regard to case.
     void Route(std::string method, std::string path, Handler handler);
     void RouteAsync(std::string method, std::string path, AsyncHandler handler);
+    // The largest body that route takes (a larger one gets 413 before it is read).
+    void SetBodyLimit(std::string_view method, std::string_view path, size_t maxBodyBytes);
+    // Where the hub connection's socket comes from, as an IP address; empty when not live.
+    std::string RemoteAddress(const std::string& connectionId) const;
+    // Bytes held by requests, replies and queued frames right now (see maxBufferedBytes).
+    size_t BufferedBytes() const;
 
     // Binds and starts serving; the bound port on success.
     Result<uint16_t> Start();

@@ -171,7 +171,7 @@ void RoomRegistry::JoinOrCreate(const std::string& userId, User& user, const Roo
         if (!seated && !slot->room.HasFreeSeat()) return Fail(user.connectionId, kJoinFailed, room_msg::kRoomFull);
         return Seat(userId, user, *slot, command.playerProperties, kJoined, LeaveReason::JoinedElsewhere);
     }
-    slot = CreateRoom(user.connectionId, command);
+    slot = CreateRoom(userId, user.connectionId, command);
     if (slot) Seat(userId, user, *slot, command.playerProperties, kJoined, LeaveReason::JoinedElsewhere);
 }
 
@@ -214,7 +214,27 @@ void RoomRegistry::Leave(const std::string& userId, User& user, const RoomComman
     RemovePlayer(*slot, userId, LeaveReason::Left);
 }
 
-RoomRegistry::Slot* RoomRegistry::CreateRoom(const std::string& connectionId, const RoomCommand& command) {
+bool RoomRegistry::MakeWayForRoomOf(const std::string& userId) {
+    auto it = roomsByCreator_.find(userId);
+    if (it == roomsByCreator_.end() || it->second.size() < static_cast<size_t>(options_.limits.roomsPerUser)) return true;
+    for (const auto& id : it->second) {
+        const Slot* s = FindSlot(id);
+        if (s && s->room.Players.empty()) {
+            CloseRoom(std::string(id));  // takes it off the creator's list
+            return true;
+        }
+    }
+    return false;
+}
+
+RoomRegistry::Slot* RoomRegistry::CreateRoom(const std::string& userId, const std::string& connectionId,
+                                             const RoomCommand& command) {
+    // One user must not fill the server's room table: each keeps a few rooms of their own.
+    if (!MakeWayForRoomOf(userId)) {
+        Log("rooms: refused a room: the user's room limit is reached");
+        Fail(connectionId, kJoinFailed, room_msg::kTooManyRooms);
+        return nullptr;
+    }
     if (rooms_.size() >= options_.limits.maxRooms) {
         Log("rooms: the room limit is reached");
         Fail(connectionId, kJoinFailed, room_msg::kBusy);
@@ -257,12 +277,14 @@ RoomRegistry::Slot* RoomRegistry::CreateRoom(const std::string& connectionId, co
     room.IsPublic = command.isPublic;
     room.MaxPlayers = seats;
     room.PlayerTtl = command.playerTtl;
-    room.EmptyRoomTtl = command.emptyRoomTtl;
+    room.EmptyRoomTtl = std::min(command.emptyRoomTtl, options_.limits.maxEmptyRoomTtlSeconds);
     room.CustomRoomProperties = command.customRoomProperties;
     room.Mode = mode;
     room.CreatedAt = clock_.Now();
     slot->plugin = std::move(plugin);
     slot->context = MakeContext(*slot);
+    slot->creatorUserId = userId;
+    roomsByCreator_[userId].push_back(room.RoomId);
     lobby.roomIds.push_back(room.RoomId);
     Slot* raw = slot.get();
     rooms_.emplace(room.RoomId, std::move(slot));
@@ -376,6 +398,10 @@ void RoomRegistry::CloseRoom(const std::string& roomId) {
         if (p.expiry) clock_.Cancel(p.expiry);
         auto u = users_.find(p.UserId);
         if (u != users_.end() && u->second.roomId == roomId) u->second.roomId.clear();
+    }
+    if (auto created = roomsByCreator_.find(slot.creatorUserId); created != roomsByCreator_.end()) {
+        std::erase(created->second, roomId);
+        if (created->second.empty()) roomsByCreator_.erase(created);
     }
     auto lobby = lobbies_.find(slot.room.LobbyName);
     std::unique_ptr<Slot> gone = std::move(it->second);

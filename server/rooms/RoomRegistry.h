@@ -105,6 +105,7 @@ private:
         std::unique_ptr<RoomContext> context;  // a Context (RoomEvents.cpp)
         RoomTimerId emptyTimer = 0;
         std::set<RoomTimerId> pluginTimers;
+        std::string creatorUserId;
     };
     struct Lobby {
         std::string id;
@@ -127,7 +128,10 @@ private:
     void Rejoin(const std::string& userId, User& user, const RoomCommand& command);
     void Switch(const std::string& userId, User& user, const RoomCommand& command);
     void Leave(const std::string& userId, User& user, const RoomCommand& command);
-    Slot* CreateRoom(const std::string& connectionId, const RoomCommand& command);
+    Slot* CreateRoom(const std::string& userId, const std::string& connectionId, const RoomCommand& command);
+    // Room ids a user created that are still open, oldest first; at the limit the oldest empty
+    // one is closed to make way, and with none empty the new room is refused.
+    bool MakeWayForRoomOf(const std::string& userId);
     // Seats the user (or gives back the seat it holds) and answers `replyMethod`.
     void Seat(const std::string& userId, User& user, Slot& slot, const TextMap& properties, std::string_view replyMethod,
               LeaveReason leaveOld);
@@ -157,6 +161,7 @@ private:
     const RoomPluginRegistry& plugins_;
     RoomRegistryOptions options_;
     std::unordered_map<std::string, std::unique_ptr<Slot>> rooms_;
+    std::unordered_map<std::string, std::vector<std::string>> roomsByCreator_;
     std::map<std::string, Lobby, std::less<>> lobbies_;  // by name
     std::unordered_map<std::string, User> users_;
     std::unordered_map<std::string, std::string> connections_;  // connection id -> user id

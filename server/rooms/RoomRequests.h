@@ -21,6 +21,8 @@ struct RoomLimits {
     size_t maxProperties = 8;          // keys of one property map
     size_t maxRooms = 50000;           // rooms alive at once; creating more is refused
     size_t maxNameBytes = 64;          // lobby and room names and ids
+    int roomsPerUser = 2;              // open rooms one user created; the oldest empty one gives way
+    int maxEmptyRoomTtlSeconds = 360;  // a longer EmptyRoomTtl asked for is cut to this
 };
 
 // The hub method a request came through.
@@ -56,6 +58,7 @@ inline constexpr std::string_view kSeatExpired = "You are no longer in this room
 inline constexpr std::string_view kNotInRoom = "You are not in this room!";
 inline constexpr std::string_view kUnknownPlugin = "Unknown room plugin!";
 inline constexpr std::string_view kBusy = "Server is busy! Please try again later.";
+inline constexpr std::string_view kTooManyRooms = "You have too many open rooms! Please leave one first.";
 inline constexpr std::string_view kUnauthorized = "Unauthorized request!";
 inline constexpr std::string_view kSignInFirst = "Please login first!";
 }  // namespace room_msg

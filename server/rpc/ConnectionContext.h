@@ -12,6 +12,7 @@ namespace ludo::server {
 
 struct ConnectionContext {
     std::string connectionId;  // the hub's connection id, kept for peer records and logs
+    std::string remoteAddress; // the peer's IP address, for the limits per source; empty when unknown
     std::string userId;        // empty until a sign-in succeeds on this connection
     std::string deviceId;      // the DeviceId sent with that sign-in
     std::string loginKey;      // what the user signed in with: mobile number or Google id

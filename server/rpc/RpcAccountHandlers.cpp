@@ -135,14 +135,17 @@ Answer RegisterWithAccount(Env& env, Call& call, const RegisterReqModel& req, co
         if (!found) return refusal;
         referral = *found;
     }
+    const auto& l = env.config.Limits;
+    if (!env.Take({env.PerConnection("sign-up", l.SignUpsPerConnection), env.PerSource("sign-up", l.SignUpsPerSource)}))
+        return Answer::Refuse(msg::kTooManyTries);
+    // An outside account costs nothing to make, so the welcome bonus and the referrer's point
+    // wait until the account proves a mobile number by OTP (EditProfile); the code is kept.
     NewUser user;
     user.LoginId = loginId;
     user.Email = email;
     user.UName = SanitiseName(req.UName, kMaxNameChars, "Player");
     user.ReferredBy = referral.code;
-    user.ReferrerUserId = referral.ownerUserId;
     user.ReferralPoints = env.config.ReferralPoints;
-    user.WelcomeBonus = PaiseFromRupees(env.config.WelcomeBonus).value_or(0);
     user.Now = env.Now();
     auto created = env.storage.CreateUser(user);
     if (!created) return Failed(env, "register", created.error());
@@ -231,17 +234,16 @@ Answer LoginUser(Env& env, Call& call) {
         if (!user) return Failed(env, "login", user.error());
         if (!*user) return Answer::Refuse("Account not found! Please sign up.");
         if (!(*user)->IsActive) return Answer::Refuse(msg::kInactive);
+        if (env.CodeFailuresSpent()) return Answer::Refuse(msg::kTooManyTries);
         auto credential = env.storage.FindDeviceCredential(loginId, *deviceId);
         if (!credential) return Failed(env, "login", credential.error());
         if (*credential && VerifyBound({loginId, *deviceId, pin}, (*credential)->CredentialHash)) {
             (void)env.storage.ResetDeviceCredentialFailures((*credential)->Id);
             return SignIn(env, call, **user, *deviceId, loginId, "", "Login successfully!");
         }
-        if (*credential) {
-            auto failures = env.storage.CountDeviceCredentialFailure((*credential)->Id);
-            if (failures && *failures >= env.config.DeviceCredentialMaxFailures)
-                (void)env.storage.DeleteDeviceCredential((*credential)->Id);
-        }
+        // The login id and device id are no secret: wrong tries count against whoever sends
+        // them (this connection and source), never against the owner's stored credential.
+        env.CountCodeFailure();
         return Answer::Refuse("Session expired! Please login again.");
     }
 
@@ -253,6 +255,7 @@ Answer LoginUser(Env& env, Call& call) {
     if (!(*user)->IsActive) return Answer::Refuse(msg::kInactive);
     if (pin.empty()) return Answer::Refuse(msg::kInvalidOtp);
 
+    if (env.CodeFailuresSpent()) return Answer::Refuse(msg::kTooManyTries);
     // 1. The device credential of an earlier sign-in on this device (automatic sign-in).
     std::optional<DeviceCredential> credential;
     if (!deviceId->empty()) {
@@ -264,17 +267,16 @@ Answer LoginUser(Env& env, Call& call) {
             return SignIn(env, call, **user, *deviceId, *mob, "", "Login successfully!");
         }
     }
-    // A wrong code counts against the device credential too, so guessing it through the OTP
-    // path gains nothing.
-    if (credential) {
-        auto failures = env.storage.CountDeviceCredentialFailure(credential->Id);
-        if (failures && *failures >= env.config.DeviceCredentialMaxFailures)
-            (void)env.storage.DeleteDeviceCredential(credential->Id);
-    }
     // 2. A fresh sign-in OTP; it becomes this device's credential (the client stores it as Pin).
+    // A wrong code counts against the sender's connection and source (CheckOtp), so guessing
+    // the credential through this path is limited the same way; the mobile number and device id
+    // are known to strangers, so their failures never remove the owner's credential.
     auto check = CheckOtp(env, *mob, OtpPurpose::Login, pin);
     if (check != OtpCheck::Accepted) {
-        if (check == OtpCheck::Missing && credential) return Answer::Refuse("Session expired! Please login again.");
+        if (check == OtpCheck::Missing && credential) {
+            env.CountCodeFailure();
+            return Answer::Refuse("Session expired! Please login again.");
+        }
         return RefuseOtp(env, check);
     }
     if (!deviceId->empty()) {
@@ -293,6 +295,15 @@ Answer RetrievePin(Env& env, Call& call) {
     if (!req) return Answer::Refuse(msg::kBadData);
     auto mob = NormaliseMobile(req->MobNo);
     if (!mob) return Answer::Refuse(msg::kInvalidMobile);
+    // Anyone may ask for anyone's number, and each reset costs a key derivation and a message:
+    // the limits come before any of that work.
+    const auto& l = env.config.Limits;
+    const AbuseLimits::Ask overall{"pin-reset/all", l.PinResetOverall};
+    if (env.limits.IsSpent(overall, env.Now())) return Answer::Refuse(msg::kBusy);
+    if (!env.Take({{LimitKey("pin-reset/number", *mob), l.PinResetPerNumber},
+                   env.PerConnection("pin-reset", l.PinResetPerConnection), env.PerSource("pin-reset", l.PinResetPerSource),
+                   overall}))
+        return Answer::Refuse(msg::kTooManyTries);
     auto user = env.storage.FindUserByMobile(*mob);
     if (!user) return Failed(env, "retrievepin", user.error());
     if (!*user) return Answer::Refuse(msg::kNotRegistered);
@@ -366,6 +377,21 @@ Answer EditProfile(Env& env, Call& call) {
         if (!mob) return Answer::Refuse("Please enter mobile no.");
         if (*mob != user.MobNo) {
             if (user.IsProfileLock) return Answer::Refuse("Mobile No. can't be changed!");
+            // A number is taken only by whoever receives its OTP: without one, a code is sent to
+            // the new number and the edit waits for it (sent again with "Otp").
+            auto other = env.storage.FindUserByMobile(*mob);
+            if (!other) return Failed(env, "editprofile", other.error());
+            if (*other) return Answer::Refuse("Mobile No. is already registered with another account!");
+            const std::string otp = call.data.contains("Otp") && call.data["Otp"].is_string()
+                                        ? Trimmed(call.data["Otp"].get<std::string>())
+                                        : std::string();
+            if (otp.empty()) {
+                if (auto issued = IssueOtp(env, *mob, OtpPurpose::Reg); issued != OtpIssue::Sent)
+                    return RefuseIssue(issued);
+                return Answer::Refuse(msg::kMobileOtpSent);
+            }
+            auto check = CheckOtp(env, *mob, OtpPurpose::Reg, otp);
+            if (check != OtpCheck::Accepted) return RefuseOtp(env, check);
             change.MobNo = *mob;
             mobile = *mob;
         }
@@ -382,6 +408,17 @@ Answer EditProfile(Env& env, Call& call) {
             if (!referral) return refusal;
             change.ReferredBy = referral->code;
             change.ReferrerUserId = referral->ownerUserId;
+        }
+    }
+    // Referral points of an account without a verified number wait for it (see the sign-up).
+    if (mobile.empty()) change.ReferrerUserId.clear();
+    // An outside-account sign-up gets its held-back welcome bonus and gives its referrer the
+    // point when it proves its first mobile number.
+    if (change.MobNo && user.MobNo.empty() && !user.LoginId.empty()) {
+        change.WelcomeBonus = PaiseFromRupees(env.config.WelcomeBonus).value_or(0);
+        if (change.ReferrerUserId.empty() && !user.ReferredBy.empty()) {
+            Answer refusal;
+            if (auto referral = FindReferral(env, user.ReferredBy, refusal)) change.ReferrerUserId = referral->ownerUserId;
         }
     }
     // A profile is complete, and locked, once it has a mobile number.

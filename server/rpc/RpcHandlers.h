@@ -9,6 +9,7 @@
 #include "core/json/Json.h"
 #include "core/wire/RpcRecords.h"
 #include "server/ServerConfig.h"
+#include "server/rpc/AbuseLimits.h"
 #include "server/rpc/ConnectionContext.h"
 #include "server/rpc/OtpSender.h"
 #include "server/rpc/RpcService.h"
@@ -37,6 +38,10 @@ inline constexpr std::string_view kInvalidName = "Invalid user name! Use 1 to 30
 inline constexpr std::string_view kInvalidPin = "Pin must be of 6 digits!";
 inline constexpr std::string_view kInsufficientCoins = "Insufficient coin to play game!";
 inline constexpr std::string_view kInvalidRoomCode = "Invalid room code!";
+inline constexpr std::string_view kTooManyTries = "Too many attempts! Please try again later.";
+inline constexpr std::string_view kMobileOtpSent =
+    "OTP sent to the new mobile number! Enter it to confirm the change.";
+inline constexpr std::string_view kBusy = "Server is busy! Please try again later.";
 }  // namespace msg
 
 struct Env {
@@ -44,9 +49,20 @@ struct Env {
     const ServerConfig& config;
     OtpSender& otp;
     const RpcServiceOptions& options;
+    AbuseLimits& limits;
+    const ConnectionContext& ctx;  // the connection the request came on
 
     UnixSeconds Now() const;
     void Log(std::string_view text) const;
+
+    // Limit keys of this request's connection and source address (empty when unknown).
+    AbuseLimits::Ask PerConnection(std::string_view kind, RateLimit limit) const;
+    AbuseLimits::Ask PerSource(std::string_view kind, RateLimit limit) const;
+    // True, and counted in all, when every limit has room.
+    bool Take(const std::vector<AbuseLimits::Ask>& asks) const;
+    // Wrong codes: spent for this connection or source, and counting one more.
+    bool CodeFailuresSpent() const;
+    void CountCodeFailure() const;
 };
 
 struct Call {
@@ -98,9 +114,10 @@ Caller AuthorizeMap(Env& env, Call& call, RpcMap& map);
 Caller AuthorizeSelf(Env& env, const ConnectionContext& ctx);
 
 // ---- one-time passwords ----
-enum class OtpCheck { Accepted, Missing, Expired, Wrong, Locked, StoreFailed };
-enum class OtpIssue { Sent, TooMany, Failed };
-// Makes, stores (hashed) and sends a new code; refuses past Otp.MaxPerHour codes in an hour.
+enum class OtpCheck { Accepted, Missing, Expired, Wrong, Locked, Throttled, StoreFailed };
+enum class OtpIssue { Sent, TooMany, Busy, Failed };
+// Makes, stores (hashed) and sends a new code; refuses past Otp.MaxPerHour codes in an hour and
+// past the message limits per connection, source, number and day, and overall.
 OtpIssue IssueOtp(Env& env, const std::string& mobNo, OtpPurpose purpose);
 Answer RefuseIssue(OtpIssue issue);
 OtpCheck CheckOtp(Env& env, const std::string& mobNo, OtpPurpose purpose, std::string_view code);
@@ -136,6 +153,7 @@ Answer WithdrawAmount(Env&, Call&);
 Answer WithdrawCancel(Env&, Call&);
 Answer WithdrawalList(Env&, Call&);
 Answer GetKycData(Env&, Call&);
+Answer GetKycUploadToken(Env&, Call&);
 Answer ShopPlanList(Env&, Call&);
 Answer GiftList(Env&, Call&);
 Answer ClaimGift(Env&, Call&);

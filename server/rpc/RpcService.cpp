@@ -22,6 +22,28 @@ void Env::Log(std::string_view text) const {
     if (options.log) options.log(text);
 }
 
+AbuseLimits::Ask Env::PerConnection(std::string_view kind, RateLimit limit) const {
+    return {LimitKey(std::string(kind) + "/connection", ctx.connectionId), limit};
+}
+
+AbuseLimits::Ask Env::PerSource(std::string_view kind, RateLimit limit) const {
+    return {LimitKey(std::string(kind) + "/source", ctx.remoteAddress), limit};
+}
+
+bool Env::Take(const std::vector<AbuseLimits::Ask>& asks) const { return limits.TakeAll(asks, Now()); }
+
+bool Env::CodeFailuresSpent() const {
+    const auto& l = config.Limits;
+    return limits.IsSpent(PerConnection("code-failures", l.CodeFailuresPerConnection), Now()) ||
+           limits.IsSpent(PerSource("code-failures", l.CodeFailuresPerSource), Now());
+}
+
+void Env::CountCodeFailure() const {
+    const auto& l = config.Limits;
+    limits.Add(PerConnection("code-failures", l.CodeFailuresPerConnection), Now());
+    limits.Add(PerSource("code-failures", l.CodeFailuresPerSource), Now());
+}
+
 Answer Answer::Ok(json::Json data, std::string_view message) {
     Answer a;
     a.Status = true;
@@ -114,6 +136,12 @@ OtpIssue IssueOtp(Env& env, const std::string& mobNo, OtpPurpose purpose) {
         issued = (*previous)->IssuedInWindow;
     }
     if (issued >= env.config.Otp.MaxPerHour) return OtpIssue::TooMany;
+    const auto& l = env.config.Limits;
+    const AbuseLimits::Ask overall{"otp-sent/all", l.OtpOverall};
+    if (env.limits.IsSpent(overall, now)) return OtpIssue::Busy;
+    if (!env.Take({env.PerConnection("otp-sent", l.OtpPerConnection), env.PerSource("otp-sent", l.OtpPerSource),
+                   {LimitKey("otp-sent/number-day", mobNo), l.OtpPerNumberDaily}, overall}))
+        return OtpIssue::TooMany;
     auto code = NewNumericCode(4);
     auto hash = code ? HashBound({mobNo, OtpPurposeName(purpose), *code}) : Result<std::string>(Error{code.error()});
     if (!hash) {
@@ -135,10 +163,18 @@ OtpIssue IssueOtp(Env& env, const std::string& mobNo, OtpPurpose purpose) {
 }
 
 Answer RefuseIssue(OtpIssue issue) {
-    return Answer::Refuse(issue == OtpIssue::TooMany ? msg::kOtpTooMany : msg::kOtpNotSent);
+    switch (issue) {
+        case OtpIssue::TooMany: return Answer::Refuse(msg::kOtpTooMany);
+        case OtpIssue::Busy: return Answer::Refuse(msg::kBusy);
+        case OtpIssue::Sent:
+        case OtpIssue::Failed: break;
+    }
+    return Answer::Refuse(msg::kOtpNotSent);
 }
 
 OtpCheck CheckOtp(Env& env, const std::string& mobNo, OtpPurpose purpose, std::string_view code) {
+    // A connection or source that keeps guessing is stopped before it reaches anyone's code.
+    if (env.CodeFailuresSpent()) return OtpCheck::Throttled;
     auto record = env.storage.GetOtp(mobNo, purpose);
     if (!record) {
         env.Log("otp: " + record.error());
@@ -156,6 +192,7 @@ OtpCheck CheckOtp(Env& env, const std::string& mobNo, OtpPurpose purpose, std::s
         return OtpCheck::Locked;
     }
     if (!IsDigits(code, 4, 4) || !VerifyBound({mobNo, OtpPurposeName(purpose), code}, otp.CodeHash)) {
+        env.CountCodeFailure();
         auto tries = env.storage.CountOtpFailure(mobNo, purpose);
         if (!tries) {
             env.Log("otp: " + tries.error());
@@ -183,6 +220,7 @@ Answer RefuseOtp(Env& env, OtpCheck check) {
         case OtpCheck::Expired: return Answer::Refuse(msg::kOtpExpired);
         case OtpCheck::Wrong: return Answer::Refuse(msg::kInvalidOtp);
         case OtpCheck::Locked: return Answer::Refuse(msg::kOtpLocked);
+        case OtpCheck::Throttled: return Answer::Refuse(msg::kTooManyTries);
         case OtpCheck::StoreFailed: return Answer::Refuse(msg::kFailed);
     }
     env.Log("otp: refusal asked for an accepted code");
@@ -335,6 +373,7 @@ constexpr Route kRoutes[] = {
     {RPC::N_LOGOUT, ServerOnly},
     {RPC::BANNER_LIST, BannerList},
     {RPC::PRIVATE_TABLE_GET, GetPvtTable},
+    {RPC::GET_KYC_UPLOAD_TOKEN, GetKycUploadToken},
 };
 
 Handler FindHandler(std::string_view method) {
@@ -361,7 +400,7 @@ RpcService::RpcService(Storage& storage, const ServerConfig& config, OtpSender& 
     : storage_(storage), config_(config), otpSender_(otpSender), options_(std::move(options)) {}
 
 RpcOutcome RpcService::Handle(ConnectionContext& ctx, const BaseDataModel& request) {
-    rpc::Env env{storage_, config_, otpSender_, options_};
+    rpc::Env env{storage_, config_, otpSender_, options_, limits_, ctx};
     rpc::Answer answer;
     if (request.Type != RequestType::RPC) {
         answer = rpc::Answer::Refuse("Not an RPC request!");
@@ -392,7 +431,8 @@ BaseDataModel RpcService::MakeLogout(std::string message) const {
 }
 
 BaseDataModel RpcService::MakeBannerList() {
-    rpc::Env env{storage_, config_, otpSender_, options_};
+    const ConnectionContext nobody;
+    rpc::Env env{storage_, config_, otpSender_, options_, limits_, nobody};
     auto banners = storage_.ListBanners();
     if (!banners) {
         env.Log("banners: " + banners.error());

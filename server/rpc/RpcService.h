@@ -12,6 +12,8 @@
 //     another UserId or Guid is refused, and so is any user request before a sign-in.
 //   - Codes and credentials never appear in replies or logs: OtpResModel.Otp is always empty,
 //     profile replies carry no PIN, and "retrievepin" sends a new PIN through the OtpSender.
+//   - What costs a message, a key derivation or a guess is limited per number, per connection
+//     and per source address (ServerConfig::Limits), and refused before the work is done.
 //   - OTPs are single-use, expire, and allow a limited number of wrong tries. An automatic
 //     sign-in replays the code of the last OTP sign-in; it is accepted only from the same
 //     mobile number and DeviceId (a device-bound credential), never as a reusable code.
@@ -27,12 +29,14 @@
 
 #include "core/wire/Envelope.h"
 #include "core/wire/RpcLobbyRecords.h"
+#include "server/rpc/AbuseLimits.h"
 #include "server/rpc/ConnectionContext.h"
 
 namespace ludo::server {
 
 class Storage;
 class OtpSender;
+class KycUploadTokens;
 struct ServerConfig;
 
 // Live counts that only the room service knows. Without one, the counts come from the stored
@@ -52,6 +56,7 @@ struct RpcServiceOptions {
     std::function<std::int64_t()> now;              // Unix seconds; the system clock when empty
     std::function<void(std::string_view)> log;      // refusal causes and store failures; never values
     PresenceSource* presence = nullptr;             // not owned; must outlive the service
+    KycUploadTokens* kycTokens = nullptr;           // not owned; without it no KYC token is issued
 };
 
 struct RpcOutcome {
@@ -76,6 +81,7 @@ private:
     const ServerConfig& config_;
     OtpSender& otpSender_;
     RpcServiceOptions options_;
+    AbuseLimits limits_;  // counters of Config().Limits, shared by every connection
 };
 
 }  // namespace ludo::server

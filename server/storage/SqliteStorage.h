@@ -20,7 +20,7 @@ namespace ludo::server {
 
 class SqliteStorage final : public Storage {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // Opens DATA_DIR/ludo.db, creating the folder when needed. `seed` is applied only when the schema is
     // created, i.e. on a fresh data folder.
@@ -58,9 +58,18 @@ public:
     Result<Outcome<WalletChange>> ClaimGift(const GiftClaim& claim) override;
     Result<Outcome<WalletChange>> CancelWithdrawal(std::string_view userId, std::int64_t id, UnixSeconds now) override;
     Result<std::vector<WithdrawalRecord>> ListWithdrawals(std::string_view userId) override;
+    Result<std::vector<WithdrawalRecord>> ListWithdrawalsForReview(bool pendingOnly) override;
+    Result<Outcome<WalletChange>> DecideWithdrawal(std::int64_t id, ReviewDecision decision, std::string_view remark,
+                                                   UnixSeconds now) override;
+    Result<Outcome<UserRecord>> CreditPurchase(const PurchaseRecord& purchase) override;
+    Result<AuditReport> AuditBalances() override;
 
     Result<std::optional<KycModel>> GetKyc(std::string_view userId) override;
     Result<void> PutKyc(const KycModel& kyc, UnixSeconds now) override;
+    Result<std::vector<KycReviewRecord>> ListKycForReview(bool pendingOnly) override;
+    Result<std::optional<KycReviewRecord>> GetKycForReview(std::string_view userId) override;
+    Result<Outcome<KycReviewRecord>> ReviewKyc(std::string_view userId, ReviewDecision decision,
+                                               std::string_view remark, UnixSeconds now) override;
 
     Result<std::optional<std::vector<StakeRecord>>> ListStakes(std::string_view lobby) override;
     Result<std::vector<std::string>> ListStakeLobbies() override;
@@ -108,6 +117,9 @@ private:
     Result<void> Ledger(std::int64_t userId, CoinKind kind, Paise delta, std::string_view reason,
                         std::string_view ref, UnixSeconds now);
     Result<std::optional<WithdrawalRecord>> LoadWithdrawal(std::int64_t id);
+    // Closes a pending row as `action` and gives back what it took; inside a transaction.
+    Result<Outcome<WalletChange>> CloseAndRefund(std::int64_t id, std::optional<std::int64_t> ownerId,
+                                                 std::string_view action, std::string_view remark, UnixSeconds now);
     Result<std::optional<PrivateTableRecord>> LoadPrivateTable(std::string_view tblId);
     Result<std::string> NewReferralCode();
     Result<std::vector<LeaderRow>> Leaderboard(std::string_view sql, UnixSeconds from, UnixSeconds to, int limit);

@@ -218,14 +218,19 @@ Result<Outcome<UserRecord>> SqliteStorage::UpdateProfile(std::string_view userId
         if (s) s->Bind(change.UName, change.CountryId, change.PPic, mob, change.ReferredBy, lock_, *id);
         LUDO_TRY(Run(std::move(s)));
     }
-    if (change.ReferredBy) {
-        if (auto referrer = ParseUserId(change.ReferrerUserId); referrer && *referrer != *id) {
-            auto s = db_->Prepare(
-                "INSERT OR IGNORE INTO referrals(referrer_user_id, referred_user_id, code, points, created_at) "
-                "VALUES(?, ?, ?, ?, ?)");
-            if (s) s->Bind(*referrer, *id, *change.ReferredBy, change.ReferralPoints, change.Now);
-            LUDO_TRY(Run(std::move(s)));
-        }
+    if (auto referrer = ParseUserId(change.ReferrerUserId); referrer && *referrer != *id) {
+        const std::string& code = change.ReferredBy ? *change.ReferredBy : (*current)->ReferredBy;
+        auto s = db_->Prepare(
+            "INSERT OR IGNORE INTO referrals(referrer_user_id, referred_user_id, code, points, created_at) "
+            "VALUES(?, ?, ?, ?, ?)");
+        if (s) s->Bind(*referrer, *id, code, change.ReferralPoints, change.Now);
+        LUDO_TRY(Run(std::move(s)));
+    }
+    if (change.WelcomeBonus > 0) {
+        auto s = db_->Prepare("UPDATE users SET bonus_paise = bonus_paise + ? WHERE user_id = ?");
+        if (s) s->Bind(change.WelcomeBonus, *id);
+        LUDO_TRY(Run(std::move(s)));
+        LUDO_TRY(Ledger(*id, CoinKind::Bonus, change.WelcomeBonus, "welcome bonus", "", change.Now));
     }
     auto updated = LoadUserById(*id);
     if (!updated) return Error{updated.error()};

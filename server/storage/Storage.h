@@ -76,11 +76,28 @@ public:
     virtual Result<Outcome<WalletChange>> CancelWithdrawal(std::string_view userId, std::int64_t id,
                                                            UnixSeconds now) = 0;
     virtual Result<std::vector<WithdrawalRecord>> ListWithdrawals(std::string_view userId) = 0;
+    // Every user's rows (withdrawals and gift claims) for the operator, newest first; only the
+    // pending ones when `pendingOnly`.
+    virtual Result<std::vector<WithdrawalRecord>> ListWithdrawalsForReview(bool pendingOnly) = 0;
+    // Approves a pending row (the coins left at the request), or rejects it and gives back
+    // exactly what it took, in one transaction; NotFound or NotPending otherwise.
+    virtual Result<Outcome<WalletChange>> DecideWithdrawal(std::int64_t id, ReviewDecision decision,
+                                                           std::string_view remark, UnixSeconds now) = 0;
+    // Credits a paid plan once per PaymentId (AlreadyDone for a repeat, NotFound for no user).
+    virtual Result<Outcome<UserRecord>> CreditPurchase(const PurchaseRecord& purchase) = 0;
+    // Recomputes every balance from the ledger.
+    virtual Result<AuditReport> AuditBalances() = 0;
 
     // ---- KYC ----
     virtual Result<std::optional<KycModel>> GetKyc(std::string_view userId) = 0;
     // Saves the record; the user's IsKYC follows whether KycStatus reads "approved".
     virtual Result<void> PutKyc(const KycModel& kyc, UnixSeconds now) = 0;
+    // Records for the operator, oldest first; only the pending ones when `pendingOnly`.
+    virtual Result<std::vector<KycReviewRecord>> ListKycForReview(bool pendingOnly) = 0;
+    virtual Result<std::optional<KycReviewRecord>> GetKycForReview(std::string_view userId) = 0;
+    // Approves or rejects a pending record (NotFound, NotPending otherwise); IsKYC follows.
+    virtual Result<Outcome<KycReviewRecord>> ReviewKyc(std::string_view userId, ReviewDecision decision,
+                                                       std::string_view remark, UnixSeconds now) = 0;
 
     // ---- content seeded from the configuration ----
     virtual Result<std::optional<std::vector<StakeRecord>>> ListStakes(std::string_view lobby) = 0;  // nullopt: no such lobby

@@ -57,6 +57,8 @@ enum class StorageRefusal {
     NotKyc,               // the user's KYC is not approved
     TableFull,            // the private table has all its players
     TableClosed,          // the private table no longer takes players
+    AlreadyClaimed,       // a claim of this gift is pending or approved already
+    AlreadyDone,          // this payment id was credited before
 };
 
 // A value, or the rule that refused the operation (and then changed nothing).
@@ -114,8 +116,9 @@ struct ProfileChange {
     std::optional<std::string> PPic;
     std::optional<std::string> MobNo;
     std::optional<std::string> ReferredBy;
-    std::string ReferrerUserId;  // with ReferredBy: owner of the code, who earns the points
+    std::string ReferrerUserId;  // owner of the code (ReferredBy, or the stored one), who earns the points
     double ReferralPoints = 1;
+    Paise WelcomeBonus = 0;      // a bonus held back until now (a sign-up whose number is now verified)
     std::optional<bool> IsProfileLock;
     UnixSeconds Now = 0;
 };
@@ -224,6 +227,44 @@ struct WalletChange {
     UserRecord User;               // after the change
     WithdrawalRecord Withdrawal;   // the history row written, when there is one
 };
+
+// An operator's decision on a pending KYC record or withdrawal.
+enum class ReviewDecision { Approve, Reject };
+
+// A KYC record as the operator reviews it: the document fields hold the stored file names.
+struct KycReviewRecord {
+    KycModel Kyc;
+    std::string Remark;  // the reason of a rejection
+    UnixSeconds UpdatedAt = 0;
+    UnixSeconds ReviewedAt = 0;
+};
+
+// A completed payment of a coin plan; credited once per PaymentId.
+struct PurchaseRecord {
+    std::string PaymentId;
+    std::string UserId;
+    std::string PlanId;
+    Paise Price = 0;  // what was paid: credited to the deposit coins
+    Paise Extra = 0;  // coins of the plan beyond the price: credited to the bonus coins
+    std::string Source;  // "simulated" or the provider's name
+    UnixSeconds Now = 0;
+};
+
+// One balance that its ledger rows do not add up to.
+struct BalanceDifference {
+    std::string UserId;
+    CoinKind Kind = CoinKind::Deposit;
+    Paise Balance = 0;  // as stored on the user
+    Paise Ledger = 0;   // the sum of the user's ledger rows of that kind
+};
+
+struct AuditReport {
+    int Users = 0;
+    int LedgerRows = 0;
+    std::vector<BalanceDifference> Differences;
+};
+
+const char* CoinKindName(CoinKind kind);  // "deposit", "win", "bonus": as the ledger names them
 
 struct GameResultRecord {
     std::string UserId;

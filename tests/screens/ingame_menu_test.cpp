@@ -12,6 +12,7 @@
 #include "app/ToastController.h"
 #include "ingame_fixture.h"
 #include "screens/game/GameMenuController.h"
+#include "screens/game/GameRuleDialogController.h"
 #include "screens/game/GameSettingsDialogController.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Selectable.h"
@@ -126,6 +127,28 @@ TEST_F(InGameTest, ShareWritesTheAppIconAndOpensTheShareSheetWithTheInvitationOn
                   GameSettingsDialogController::ProductWebAddress);
     Device::Reset();
     fs::remove_all(cache);
+}
+
+// The rules ship with the app: a match with no server (here none exists at all) shows them, and
+// the tabs switch between the two modes' texts.
+TEST_F(InGameTest, GameRulesShowTheShippedRulesWithoutANetwork) {
+    GameRuleDialogController::RulesFolder = std::filesystem::path(LUDO_SOURCE_DIR) / "assets" / "rules";
+    StartMatch(GameType::COMPUTER, 2, /*bots=*/false);
+    Advance(3.5);
+    ASSERT_TRUE(ui::Tap("BtnMenu"));
+    ASSERT_TRUE(ui::Tap("BtnGameRule"));
+    Advance(0.5);
+    ASSERT_TRUE(IsShown("GameRuleDialog"));
+    EXPECT_FALSE(IsShown("GameMenu"));
+    const ui::Text* content = panels->Rules->TxtContent;
+    EXPECT_EQ(content->Content(), GameRuleDialogController::ShippedRules("classic"));
+    EXPECT_NE(content->Content().find("Roll a 6"), std::string::npos) << content->Content();
+    ASSERT_TRUE(ui::Tap("ToggleOneGoti"));
+    EXPECT_EQ(content->Content(), GameRuleDialogController::ShippedRules("onegoti"));
+    EXPECT_FALSE(content->Content().empty());
+    ASSERT_TRUE(ui::Tap("GameRuleDialog/MainPanel/BtnClose") || ui::Tap("BtnClose"));
+    Advance(1);
+    EXPECT_FALSE(IsShown("GameRuleDialog"));
 }
 
 }  // namespace

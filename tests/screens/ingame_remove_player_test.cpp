@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/HomePanel.h"
 #include "game/Pawn.h"
@@ -52,6 +53,52 @@ TEST_F(InGameTest, RemovingAPlayerEmptiesItsSeatAndDisablesItsRow) {
 
     Advance(60);  // the match goes on with the three players left
     EXPECT_FALSE(seat->IsPlayer);
+}
+
+TEST_F(InGameTest, TheUsersOwnRowCannotBeRemoved) {
+    StartMatch(GameType::COMPUTER, 4);
+    ASSERT_TRUE(ui::Tap("BtnRemovePlayer"));
+    Advance(0.5);
+    EXPECT_EQ(Row(panels, 0)->TxtName->Content(), "You");
+    EXPECT_FALSE(Row(panels, 0)->BtnRemove->IsInteractable());
+    EXPECT_TRUE(game().GetPlayer("", 0)->IsPlayer);
+}
+
+TEST_F(InGameTest, RemovingThePlayerClosesTheDialog) {
+    StartMatch(GameType::COMPUTER, 4);
+    ASSERT_TRUE(ui::Tap("BtnRemovePlayer"));
+    Advance(0.5);
+    ASSERT_TRUE(ui::Tap("ItemPlayer_1/BtnRemove"));
+    Advance(1);
+    EXPECT_FALSE(IsShown("RemovePlayerDialog"));
+}
+
+// Removing opponents until one player is left ends the match at once: the result opens without
+// another roll, and its ranks are 1, 2, ... with no gap (a removed player takes no rank).
+TEST_F(InGameTest, RemovingTheLastOpponentEndsTheMatchAtOnceWithConsistentRanks) {
+    struct Case {
+        int players;
+        std::vector<int> removed;  // seat positions, in order
+    };
+    for (const Case& c : {Case{2, {2}}, Case{4, {1, 2, 3}}, Case{4, {3, 1, 2}}}) {
+        SCOPED_TRACE(::testing::Message() << c.players << " players");
+        TearDown();
+        SetUp();
+        StartMatch(GameType::COMPUTER, c.players);
+        Advance(4);  // the first turns run
+        const std::string you = game().GetPlayer("", 0)->UserId;
+        for (int pos : c.removed) {
+            ASSERT_TRUE(ui::Tap("BtnRemovePlayer"));
+            Advance(0.5);
+            ASSERT_TRUE(ui::Tap("ItemPlayer_" + std::to_string(pos) + "/BtnRemove"));
+            Advance(0.5);
+        }
+        ASSERT_EQ(game().Result().size(), 1u) << "only the player left is ranked";
+        EXPECT_EQ(game().Result()[0].UserId, you);
+        EXPECT_EQ(game().Result()[0].Rank, 1);
+        EXPECT_TRUE(IsShown("BtnBackToLobby")) << "the result is shown at once";
+        EXPECT_FALSE(IsShown("RemovePlayerDialog"));
+    }
 }
 
 }  // namespace

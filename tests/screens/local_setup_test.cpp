@@ -180,5 +180,48 @@ TEST_F(LocalSetupResetTest, ReopeningTheDialogsShowsEmptyNamesTwoPlayersAndRed) 
     EXPECT_EQ(PreferenceManager::GetPlayersGameData()->front().UserId, "1") << "the guest's id is the base";
 }
 
+// Each shown name field's placeholder is the name the seat gets when the field stays empty, and a
+// name typed past the limit shows that it is full.
+TEST_F(LocalSetupResetTest, PassAndPlayPlaceholdersNameTheSeatsAsTheGameDoesAndAFullNameShows) {
+    EnterLobbyAsGuest();
+    ASSERT_TRUE(Tap("BtnOfflineGames"));
+    ASSERT_TRUE(Tap("BtnPlayOfflineGame"));
+    Advance(1);
+    auto placeholder = [&](const std::string& colour) {
+        ui::Node* field = rt_->tree.FindVisible("Seats/" + colour + "/InputField" + colour + "PlayerName");
+        return field ? field->GetBehaviour<ui::InputField>()->Placeholder()->GetBehaviour<ui::Text>()->Content()
+                     : std::string("(hidden)");
+    };
+    struct Case {
+        const char* toggle;
+        std::vector<std::pair<std::string, std::string>> shown;  // colour, placeholder
+    };
+    for (const Case& c : {Case{"ToggleFourPlayers", {{"Red", "Player1"}, {"Green", "Player2"}, {"Yellow", "Player3"}, {"Blue", "Player4"}}},
+                          Case{"ToggleTwoPlayers", {{"Red", "Player1"}, {"Yellow", "Player2"}}},
+                          Case{"ToggleThreePlayers", {{"Red", "Player1"}, {"Green", "Player2"}, {"Yellow", "Player3"}}}}) {
+        SCOPED_TRACE(c.toggle);
+        ASSERT_TRUE(Tap(c.toggle));
+        Advance(0.1);
+        for (const auto& [colour, name] : c.shown) EXPECT_EQ(placeholder(colour), name) << colour;
+    }
+    ASSERT_TRUE(Tap("ToggleTwoPlayers"));
+    ASSERT_TRUE(Tap("BtnStart"));
+    Advance(0);
+    const auto seats = PreferenceManager::GetPlayersGameData();
+    ASSERT_TRUE(seats && seats->size() == 2u);
+    EXPECT_EQ((*seats)[1].Name, "Player2") << "the yellow seat, whose placeholder said Player2";
+
+    Go(Constant::SCENE_LOBBY);
+    ASSERT_TRUE(Tap("BtnOfflineGames"));
+    ASSERT_TRUE(Tap("BtnPlayOfflineGame"));
+    Advance(1);
+    ui::Node* length = rt_->tree.FindVisible("Seats/Red/TxtNameLength");
+    ASSERT_TRUE(length);
+    EXPECT_EQ(length->GetBehaviour<ui::Text>()->Content(), "0/12");
+    ASSERT_TRUE(ui::TypeInto("InputFieldRedPlayerName", "Bartholomew Fitzgerald"));
+    EXPECT_EQ(rt_->tree.FindVisible("InputFieldRedPlayerName")->GetBehaviour<ui::InputField>()->GetText(), "Bartholomew ");
+    EXPECT_EQ(length->GetBehaviour<ui::Text>()->Content(), "12/12");
+}
+
 }  // namespace
 }  // namespace ludo

@@ -210,12 +210,25 @@ TEST_F(RefereeMatch, a_four_player_match_ends_with_four_ranks_and_one_prize) {
         ASSERT_TRUE(bot->JoinPublic("ONLINE_CLASSIC_4_10", 4).ok());
         bot->Init();
     }
-    auto results = PlayAll(bots);
+    // One player leaves the running match: it forfeits and takes the last free rank.
+    auto& leaver = *bots[3];
+    ASSERT_TRUE(leaver.WaitFor(LEventCode::GAME_START_RESPONSE).has_value());
+    leaver.Raise(LEventCode::GAME_LEAVE_REQUEST, UserEventData(leaver.Profile().UserId));
+    ASSERT_TRUE(leaver.WaitFor(LEventCode::GAME_LEAVE_RESPONSE).has_value());
+    std::vector<std::unique_ptr<LudoBot>> playing;
+    for (int i = 0; i < 3; ++i) playing.push_back(std::move(bots[i]));
+    auto results = PlayAll(playing);
+    for (int i = 0; i < 3; ++i) bots[i] = std::move(playing[i]);
+    EXPECT_EQ(results[0].back().UserId, leaver.Profile().UserId);
+    bool standUp = false;
+    for (const auto& e : bots[0]->Events())
+        standUp |= e.Method == EventMethod(LEventCode::STANDUP_RESPONSE) && e.Data["UserId"] == leaver.Profile().UserId;
+    EXPECT_TRUE(standUp);
     ASSERT_EQ(results[0].size(), 4u);
     Books books(server_->DataDir());
     for (int rank = 1; rank <= 4; ++rank) EXPECT_EQ(results[0][rank - 1].Rank, rank);
     for (auto& bot : bots) {
-        EXPECT_EQ(json::ToJsonText(results[0]), json::ToJsonText(results[&bot - &bots[0]]));
+        if (&bot - &bots[0] < 3) EXPECT_EQ(json::ToJsonText(results[0]), json::ToJsonText(results[&bot - &bots[0]]));
         EXPECT_EQ(bot->Mismatches(), 0);
         const std::string& id = bot->Profile().UserId;
         const bool won = id == results[0][0].UserId;
@@ -223,6 +236,39 @@ TEST_F(RefereeMatch, a_four_player_match_ends_with_four_ranks_and_one_prize) {
         EXPECT_EQ(books.Ledger(id), books.Balance(id)) << id;
     }
     ExpectHandReplays(*server_, *bots[2], 4);
+}
+
+TEST_F(RefereeMatch, each_mode_plays_with_its_tokens_to_a_winner) {
+    struct Case {
+        const char* lobby;
+        size_t tokens;
+    };
+    const Case cases[] = {{"ONLINE_CLASSIC_2_0", 4}, {"ONLINE_QUICK_2_0", 1}, {"ONLINE_TWOGOTI_2_0", 2}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lobby);
+        auto bots = SignUpBots(*server_, "98000012" + std::to_string(n++) + "0", 2);
+        ASSERT_EQ(bots.size(), 2u);
+        for (auto& bot : bots) {
+            ASSERT_TRUE(bot->JoinPublic(c.lobby, 2).ok());
+            bot->Init();
+        }
+        auto results = PlayAll(bots);
+        ASSERT_EQ(results[0].size(), 2u);
+        EXPECT_EQ(results[0][0].Rank, 1);
+        EXPECT_EQ(results[0][0].WinAmt, 0) << "a free table";
+        for (auto& bot : bots) EXPECT_EQ(bot->Mismatches(), 0);
+        for (const auto& e : bots[0]->Events())
+            if (e.Method == EventMethod(LEventCode::SET_PLAYER_DATA))
+                for (const auto& player : e.Data) EXPECT_EQ(player["PawnData"].size(), c.tokens);
+        auto hand = RevealedHand(*server_, bots[0]->HandId());
+        ASSERT_TRUE(hand.has_value());
+        // The winner brought every token home: its last move ends in the win box.
+        const std::string winner = results[0][0].UserId;
+        int home = 0;
+        for (const auto& m : hand->Moves) home += m.UserId == winner && m.To == 56;
+        EXPECT_EQ(home, static_cast<int>(c.tokens));
+    }
 }
 
 TEST_F(RefereeMatch, a_private_table_is_created_joined_by_code_readied_and_played) {
@@ -335,6 +381,71 @@ TEST_F(RefereeMatch, forged_rolls_and_pawn_clicks_change_nothing) {
           "ignored ON_PAWN_CLICK of user " + me + ": the pawn cannot move",
           "ignored ON_PAWN_CLICK of user " + me + ": Index or DiceNumber is missing or not a number"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(RefereeMatch, power_ups_auto_roll_and_emoji_are_the_servers_and_charged_by_it) {
+    auto bots = SignUpBots(*server_, "9800000100", 2);
+    ASSERT_EQ(bots.size(), 2u);
+    for (auto& bot : bots) {
+        bot->options.roll = false;
+        ASSERT_TRUE(bot->JoinPublic("ONLINE_CLASSIC_2_10", 2).ok());
+        bot->Init();
+    }
+    auto turn = bots[0]->WaitFor(LEventCode::SET_PLAYER_TURN);
+    ASSERT_TRUE(turn.has_value());
+    ASSERT_TRUE(bots[1]->WaitFor(LEventCode::SET_PLAYER_TURN).has_value());
+    LudoBot& mover = bots[0]->Profile().UserId == turn->Data["UserId"].get<std::string>() ? *bots[0] : *bots[1];
+    LudoBot& other = &mover == bots[0].get() ? *bots[1] : *bots[0];
+    const std::string& me = mover.Profile().UserId;
+
+    mover.Raise(LEventCode::PURCHASES_EVEN_ODD, PurchaseEvenOddEventData(me, 5));
+    auto bought = mover.WaitFor(LEventCode::PURCHASES_EVEN_ODD_RESPONSE);
+    ASSERT_TRUE(bought.has_value());
+    EXPECT_EQ(bought->Data["EOCount"], 3);
+    EXPECT_EQ(bought->Data["Coins"], 85);  // 100 - the stake 10 - the power-up 5
+    EXPECT_EQ(bought->Data["IsCanBuyEO"], false);
+    // EVEN before the roll: an odd upcoming value is re-derived within the parity and announced.
+    mover.Raise(LEventCode::SET_EVEN_ODD, EvenOddChoiceEventData(me, NumberChoice::EVEN));
+    int dice = turn->Data["DiceNumber"];
+    if (dice % 2 == 1) {
+        auto update = mover.WaitFor(LEventCode::SET_PLAYER_TURN);
+        ASSERT_TRUE(update.has_value());
+        EXPECT_EQ(update->Data["SetTimer"], false);
+        dice = update->Data["DiceNumber"];
+        EXPECT_EQ(dice % 2, 0);
+    }
+    mover.Raise(LEventCode::ON_DICE_ROLL, DiceRollEventData(me, dice));
+    auto used = mover.WaitFor(LEventCode::UPDATE_EVEN_ODD_COUNT);
+    ASSERT_TRUE(used.has_value());
+    EXPECT_EQ(used->Data["EOCount"], 2);
+    // The other player hands its rolls to the server; an emoji costs its sender.
+    other.Raise(LEventCode::SET_AUTO_DICE_ROLL, AutoDiceRollEventData(other.Profile().UserId, true));
+    ASSERT_TRUE(mover.Client().Broadcast(mover.Room(), BroadcastMethod::SendEmoji,
+                                         json::ToJsonTree(EmojiDataModel{me, other.Profile().UserId, other.MyPos(), Emoji::Tea})));
+    mover.options.roll = true;
+    if (dice == 6) mover.Raise(LEventCode::ON_PAWN_CLICK, PawnClickEventData(me, 0, dice));
+    auto results = PlayAll(bots);
+    ASSERT_EQ(results[0].size(), 2u);
+
+    auto hand = RevealedHand(*server_, mover.HandId());
+    ASSERT_TRUE(hand.has_value());
+    EXPECT_EQ(hand->Rolls[0].Choice, NumberChoice::EVEN);
+    EXPECT_EQ(hand->Rolls[0].Value, dice);
+    bool serverRolledForOther = false;
+    for (const auto& e : other.Events())
+        serverRolledForOther |= e.Method == EventMethod(LEventCode::ON_DICE_ROLL_RESPONSE) &&
+                                e.Data["UserId"] == other.Profile().UserId;
+    EXPECT_TRUE(serverRolledForOther) << "an auto roll reaches the roller too";
+    for (auto* bot : {&mover, &other}) {
+        auto emoji = bot->Client().Next(HubClientMethod::OnPublicBroadcast, 5);
+        ASSERT_TRUE(emoji && emoji->plain);
+        EXPECT_NE(emoji->plain->find("\"emojiType\":\"Tea\""), std::string::npos);
+    }
+    Books books(server_->DataDir());
+    const bool won = results[0][0].UserId == me;
+    EXPECT_EQ(books.Balance(me), 10000 - 1000 - 500 - 100 + (won ? 1800 : 0));
+    EXPECT_EQ(books.Ledger(me), books.Balance(me));
+    EXPECT_EQ(books.LedgerRows(me, "emoji"), 1);
 }
 
 // Short clocks: a roll waits 1 s, two missed rolls put a player out, a search lasts 1 s.

@@ -158,20 +158,37 @@ TEST_F(RpcSignIn, the_stored_otp_signs_in_again_on_the_same_device_and_nowhere_e
     EXPECT_FALSE(otherDevice.IsSignedIn());
 }
 
-TEST_F(RpcSignIn, repeated_wrong_automatic_sign_ins_void_the_device_credential) {
+TEST_F(RpcSignIn, a_strangers_wrong_automatic_sign_ins_stop_the_stranger_and_never_remove_the_credential) {
     Register("9876543210");
     ConnectionContext first;
+    first.remoteAddress = "198.51.100.7";
     std::string code;
     ASSERT_TRUE(LoginWithOtp(first, "9876543210", "dev-A", &code).reply.Status);
     std::string wrong = code == "0000" ? "1111" : "0000";
-    for (int i = 0; i < config_.DeviceCredentialMaxFailures; ++i) {
+    // The number and device id are no secret: a stranger sends them with wrong codes, each try on
+    // a fresh connection, far past the old count that removed the credential.
+    const int budget = config_.Limits.CodeFailuresPerSource.Count;
+    ASSERT_GT(budget, config_.DeviceCredentialMaxFailures);
+    for (int i = 0; i < budget; ++i) {
         ConnectionContext guesser;
-        EXPECT_FALSE(SendRecord(guesser, RPC::LOGIN_USER, LoginReqModel{"9876543210", "", wrong, "dev-A", ""}).reply.Status);
+        guesser.remoteAddress = "203.0.113.9";
+        auto out = SendRecord(guesser, RPC::LOGIN_USER, LoginReqModel{"9876543210", "", wrong, "dev-A", ""});
+        EXPECT_FALSE(out.reply.Status);
+        EXPECT_EQ(out.reply.Message, "Session expired! Please login again.") << "try " << i;
     }
+    // Past its budget the stranger's source is refused even with the right code ...
+    ConnectionContext guesser;
+    guesser.remoteAddress = "203.0.113.9";
+    auto stopped = SendRecord(guesser, RPC::LOGIN_USER, LoginReqModel{"9876543210", "", code, "dev-A", ""});
+    EXPECT_FALSE(stopped.reply.Status);
+    EXPECT_EQ(stopped.reply.Message, "Too many attempts! Please try again later.");
+    EXPECT_FALSE(guesser.IsSignedIn());
+    // ... and the owner's device still signs in automatically.
     ConnectionContext owner;
+    owner.remoteAddress = "198.51.100.7";
     auto out = SendRecord(owner, RPC::LOGIN_USER, LoginReqModel{"9876543210", "", code, "dev-A", ""});
-    EXPECT_FALSE(out.reply.Status);
-    EXPECT_FALSE(owner.IsSignedIn());
+    EXPECT_TRUE(out.reply.Status) << Message(out);
+    EXPECT_TRUE(owner.IsSignedIn());
 }
 
 TEST_F(RpcSignIn, google_sign_up_gives_a_credential_for_that_device_only_and_cannot_be_repeated) {

@@ -1,0 +1,15 @@
+#pragma once
+// Where a picture's resource path points: "GamePlay/pawn_red" is <pictures>/GamePlay/pawn_red.svg,
+// else .png, .jpg or .jpeg; segments match without regard to case ("Default/User/1" finds
+// default/User/1.svg). A path with an extension names a file as it is: relative to the pictures
+// folder or the working folder, or absolute (a downloaded picture in the cache folder).
+// Touches only the file system; any thread.
+#include <filesystem>
+#include <string_view>
+
+namespace ludo {
+
+// The file of `sprite` under `picturesFolder`, or an empty path when there is none.
+std::filesystem::path ResolvePicture(const std::filesystem::path& picturesFolder, std::string_view sprite);
+
+}  // namespace ludo
