@@ -12,6 +12,8 @@
 #include "core/text/NumberFormat.h"
 #include "core/text/Utf8.h"
 #include "platform/device/Device.h"
+#include "platform/device/NativeStandIns.h"
+#include "platform/time/Log.h"
 #include "platform/tween/Tween.h"
 #include "screens/lobby/LobbyController.h"
 #include "screens/lobby/OnlineTables.h"
@@ -374,7 +376,10 @@ void PrivateRoomInfoDialogController::OnClickBackToLobby(bool IsTimeOut) {
 Routine PrivateRoomInfoDialogController::Share() {
     co_await EndOfFrame();
     const std::filesystem::path file = Device::TemporaryCachePath() / "shared img.png";
-    const bool captured = CaptureScreen && CaptureScreen(file.string());
+    // The capture of the whole screen goes along; without one (no window) the texts go alone.
+    const Result<void> shot = ScreenCapture::CaptureToPng(file);
+    if (!shot) LogLine("share: no screen picture: " + shot.error());
+    const bool captured = shot.ok();
     const ContactModel contact = PreferenceManager::GetContactUsData();
     Device::Share({captured ? file.string() : std::string(), "Let's Play " + contact.BrandName,
                    PrivateRoomShareText(contact.Website, privateGameData)});

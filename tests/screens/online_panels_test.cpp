@@ -2,6 +2,7 @@
 // slots and countdown, the private waiting room), and the texts and keypad of the set-up dialogs.
 #include "tests/screens/ingame_fixture.h"
 
+#include "platform/device/Device.h"
 #include "screens/lobby/OnlineTables.h"
 #include "screens/lobby/PrivateGameSettingsController.h"
 #include "screens/lobby/SearchingPanelController.h"
@@ -39,6 +40,25 @@ TEST_F(InGameTest, ThePrivateWaitingRoomCountsDownAndLeavesOneSecondAfterZero) {
             EXPECT_EQ(Plays(Clock()) - ticks, 4);
         }
     }
+}
+
+TEST_F(InGameTest, SharingAPrivateRoomSendsItsCodeModeAndSeats) {
+    StartMatch(GameType::PRIVATE, 2, false);
+    ContactModel contact;
+    contact.BrandName = "Ludo Velmora";
+    contact.Website = "https://example.com/";
+    PreferenceManager::SetContactUsData(contact);
+    panels->PrivateRoom->InitDialog({"4821", 30, "2", "CLASSIC"}, {});
+    const size_t before = Device::SharedItems().size();
+    ASSERT_TRUE(ui::Tap("PrivateRoomInfoDialog/MainPanel/BtnShare"));
+    Advance(0.1);
+    ASSERT_EQ(Device::SharedItems().size(), before + 1);
+    const ShareRequest& shared = Device::SharedItems().back();
+    EXPECT_EQ(shared.subject, "Let's Play Ludo Velmora");
+    EXPECT_EQ(shared.text,
+              "I want to play Ludo Velmora with you!Please install from\nhttps://example.com/"
+              "\nStart game and go to Private Mode and enter Room code: 4821\nGame Mode: CLASSIC\nMax Player: 2");
+    EXPECT_TRUE(shared.filePath.empty());  // no window here: no screen picture to send
 }
 
 TEST_F(InGameTest, TheSearchCountdownShowsMinutesAndSecondsAndARestartStopsTheFirst) {
