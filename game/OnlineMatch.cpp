@@ -222,12 +222,11 @@ void LGameController::OnOnlinePlayerData(LPlayerController& seat, const LPlayerD
 
 void LGameController::SetWaitGameInfo(const PrivateGameDataModel& data) {
     if (tableInfo.gameType == GameType::PRIVATE) {
-        LEventController* channel = LEventController::Instance();
+        // Leaving the waiting room (asked, or its time up) asks the server to leave the table.
         const ui::Ref<LGameController> self(this);
         shell->ShowPrivateRoomDialog(data, [self] {
-            if (self && LEventController::Instance()) LEventController::Instance()->GameLeaveRequest();
+            if (LGameController* match = self.Get()) match->GameLeaveRequest();
         });
-        (void)channel;
         return;
     }
     shell->SetSearchRoomTimer(data.ActionTime);
@@ -289,6 +288,7 @@ void LGameController::GameLeaveRequest() {
         LeaveOnlineRoom();
         return;
     }
+    LogLine("match: leave asked for");
     channel->GameLeaveRequest();
     // The answer (GAME_LEAVE_RESPONSE) leaves the room; should it never come, leave all the same.
     Invoke("LeaveRequestFallback", kLeaveFallbackSeconds, [this] { LeaveOnlineRoom(); });
@@ -298,6 +298,7 @@ void LGameController::LeaveOnlineRoom() {
     CancelInvoke("LeaveRequestFallback");
     if (leaving_) return;
     leaving_ = true;
+    LogLine("match: leaving the room");
     shell->ShowLoader(kExitToLobby);
     const ui::Ref<LGameController> self(this);
     auto toLobby = [self] {
