@@ -349,6 +349,7 @@ Routine PrivateRoomInfoDialogController::Countdown(int seconds) {
         PlaySound(AUDIO::CLOCK_TICK);
         co_await Wait(1);
     }
+    LogLine("private room: the waiting time is up");
     OnClickBackToLobby(true);
 }
 
