@@ -105,6 +105,27 @@ TEST_F(InGameTest, SearchSlotsShowTheirPlayersAndSearchAgainWhenOneLeaves) {
     EXPECT_FALSE(IsShown("SearchingPanel"));
 }
 
+TEST_F(InGameTest, AReceivedEmojiFliesFromTheSenderToTheTargetInAThirdOfASecondAndGoes) {
+    StartMatch(GameType::ONLINE, 2, false);
+    game().SetPlayersData(shell().players);  // the seats as the server's player data fills them
+    ASSERT_EQ(game().GetPlayers().size(), 2u);
+    LPlayerController* from = game().GetPlayers().front();
+    LPlayerController* to = game().GetPlayers().back();
+    ASSERT_NE(from, to);
+    ui::Node* parent = game().EmojiParent;
+    const int before = parent->ChildCount();
+    // Without a sender seat nothing is shown.
+    game().SendEmoji(std::string(R"({"FromUserId":"nobody","ToUserId":"x","ToUserPosition":0,"emojiType":"Tea"})"));
+    EXPECT_EQ(parent->ChildCount(), before);
+    game().SendEmoji(EmojiDataModel{from->UserId, to->UserId, to->Position, Emoji::Tea});
+    ASSERT_EQ(parent->ChildCount(), before + 1);
+    ui::Node* flying = parent->Child(before);
+    Advance(0.31);
+    EXPECT_LT((flying->WorldRect().Center() - to->EmojiPanel->WorldRect().Center()).Length(), 1.0f);
+    Advance(1.5);  // its animation played, the copy is gone
+    EXPECT_EQ(parent->ChildCount(), before);
+}
+
 TEST(SlotNames, TenCharactersOrMoreAreCutAfterTheTenth) {
     EXPECT_EQ(SearchingPlayer::SlotName("  Abcdefghi "), "Abcdefghi");
     EXPECT_EQ(SearchingPlayer::SlotName("Abcdefghij"), "Abcdefghij...");
