@@ -8,6 +8,7 @@
 #include "game/ActionTimeController.h"
 #include "game/DiceController.h"
 #include "game/HomePanel.h"
+#include "game/PlayerHudDialogController.h"
 #include "game/SeatWidgets.h"
 #include "net/LEventController.h"
 #include "tests/game/GameFixture.h"
@@ -348,6 +349,22 @@ TEST_F(OnlineMatchTest, the_auto_roll_switch_shows_with_the_hand_id_and_hands_th
     Event(LEventCode::ON_DICE_ROLL_RESPONSE, R"({"UserId":"U1","Pos":0,"DiceNumber":4})");
     runtime.engine.Advance(1);
     EXPECT_EQ(Armed(game().GetMePlayer()), 2);
+}
+
+TEST_F(OnlineMatchTest, an_emoji_costs_coins_the_user_has_and_travels_by_name) {
+    Seated();
+    LPlayerController* them = game().GetPlayer(kThem);
+    game().OnClickPlayer(them);
+    ASSERT_TRUE(game().PlayerHudDialog->OnClickEmoji);
+    game().PlayerHudDialog->OnClickEmoji(Emoji::Tea, 150);  // the profile holds 100
+    EXPECT_EQ(shell->toasts.back(), "insufficient coin to send emoji");
+    EXPECT_TRUE(sent.empty());
+    game().OnClickPlayer(them);
+    game().PlayerHudDialog->OnClickEmoji(Emoji::Tea, 50);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].data["emojiType"], "Tea");
+    EXPECT_EQ(sent[0].data["ToUserId"], kThem);
+    EXPECT_EQ(sent[0].data["ToUserPosition"], "2");
 }
 
 TEST_F(OnlineMatchTest, leaving_without_a_connection_still_reaches_the_lobby) {
