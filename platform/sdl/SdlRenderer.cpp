@@ -191,6 +191,11 @@ void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
         if (texture) {
             SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(texture, color.a);
+            int tw = 0, th = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+            const bool exact = d.quad.angle == 0 && std::abs(dst.w - static_cast<float>(tw)) < 0.5f &&
+                               std::abs(dst.h - static_cast<float>(th)) < 0.5f;
+            SDL_SetTextureScaleMode(texture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
             const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
             SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, d.quad.angle, &center, Flip(d.quad));
             return;
