@@ -1,5 +1,7 @@
 #include "platform/sdl/PictureCache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -17,6 +19,8 @@ namespace {
 
 constexpr int kMaxRasterWidth = 4096;
 constexpr int kSteadyFrames = 3;  // frames at one size before it gets its own texture
+constexpr uint64_t kIdleFrames = 240;      // drawn frames unused before a texture is freed
+constexpr uint64_t kIdleCheckFrames = 60;  // how often that is looked at
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -242,6 +246,24 @@ SDL_Point PictureCache::NaturalSize(std::string_view sprite) {
 }
 
 void PictureCache::EndFrame() {
+    // Textures of a screen left behind, and the in-between sizes of an animation that ended, go
+    // once they have not been drawn for a while: a match would otherwise keep the sign-in's and
+    // the lobby's pictures for good.
+    if (frame_ % kIdleCheckFrames == 0) {
+        bool freed = false;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.lastFrame + kIdleFrames < frame_) {
+                stats_.bytes -= it->second.bytes;
+                --it->second.source->textures;
+                it = entries_.erase(it);
+                freed = true;
+            } else {
+                ++it;
+            }
+        }
+        // Give the freed pixels back to the system, not only to the allocator's free lists.
+        if (freed) malloc_trim(0);
+    }
     if (stats_.bytes > budget_) {
         std::vector<std::pair<uint64_t, std::string>> old;
         for (auto& [key, e] : entries_)
