@@ -162,6 +162,29 @@ void PictureCache::Load(Source& s) {
     }
 }
 
+namespace {
+
+bool IsOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (!f || f->BytesPerPixel != 4) return false;
+    if (f->Amask == 0) return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                         static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+}  // namespace
+
 PictureCache::Entry* PictureCache::Make(Source& source, const std::string& key, SurfacePtr surface) {
     if (!surface) return nullptr;
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
@@ -174,7 +197,7 @@ PictureCache::Entry* PictureCache::Make(Source& source, const std::string& key, 
     Entry& e = entries_[key];
     e.source = &source;
     ++source.textures;
-    e.picture = {texture.get(), surface->w, surface->h};
+    e.picture = {texture.get(), surface->w, surface->h, IsOpaque(surface.get())};
     e.bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4u;
     e.texture = std::move(texture);
     stats_.bytes += e.bytes;

@@ -30,6 +30,9 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;   // texture pixels
         int height = 0;
+        // Every pixel fully opaque: drawn at full opacity it needs no blending (a software GL
+        // fills a screen-sized picture much faster without it).
+        bool opaque = false;
     };
     struct Stats {
         int rasterised = 0;   // SVG rasterisations (one per path and bucket while cached)

@@ -165,6 +165,7 @@ void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
             return;
         }
         texture = pic->texture;
+        SDL_SetTextureBlendMode(texture, pic->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (d.preserveAspect && pic->height > 0) {
             const SDL_Point natural = pictures_.NaturalSize(d.sprite);
             const float aspect = natural.y > 0 ? static_cast<float>(natural.x) / static_cast<float>(natural.y)
