@@ -49,6 +49,10 @@ public:
 
     size_t KeyCount() const;
 
+    // One key derivation for an anonymous request at a time, so that a flood of them holds at
+    // most one worker: try_lock it, and answer "busy" when another is running.
+    std::mutex& DerivationSlot() { return derivation_; }
+
 private:
     struct Window {
         std::int64_t start = 0;
@@ -59,6 +63,7 @@ private:
     void Prune(std::int64_t now);
 
     mutable std::mutex mutex_;
+    std::mutex derivation_;
     std::unordered_map<std::string, Window> windows_;
     const size_t maxKeys_;
 };

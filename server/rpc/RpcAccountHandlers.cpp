@@ -310,7 +310,10 @@ Answer RetrievePin(Env& env, Call& call) {
     if (!(*user)->IsActive) return Answer::Refuse(msg::kInactive);
     auto pin = NewNumericCode(6);
     if (!pin) return Failed(env, "retrievepin", pin.error());
+    std::unique_lock slot(env.limits.DerivationSlot(), std::try_to_lock);
+    if (!slot.owns_lock()) return Answer::Refuse(msg::kBusy);
     auto hash = HashPin(*pin, env.config.PinHashIterations);
+    slot.unlock();
     if (!hash) return Failed(env, "retrievepin", hash.error());
     auto stored = env.storage.SetPinHash((*user)->UserId, *hash);
     if (!stored) return Failed(env, "retrievepin", stored.error());
