@@ -62,13 +62,6 @@ long ResidentKb(pid_t pid, const char* field) {
     return -1;
 }
 
-std::string ReadOtp(const std::filesystem::path& dataDir, const std::string& mobile) {
-    std::ifstream file(dataDir / "dev-otp" / mobile);
-    std::string code;
-    std::getline(file, code);
-    return code;
-}
-
 // Drops what the server sent an attacker, so its queue does not grow.
 void Drain(testing::HubTestClient& c) {
     while (c.NextAny({HubClientMethod::EventResponse, HubClientMethod::OnConnectUser, HubClientMethod::OnRoomJoined,
