@@ -5,8 +5,9 @@
 //
 // Threading: Route/RouteAsync/SetHubHost before Start(); Start/Stop from one controlling thread.
 // Send, Abort, DropTransport, ConnectionCount and Port are safe from any thread at any time.
-// Route handlers run on an IO thread and must not block: a handler that waits on storage
-// registers with RouteAsync and replies from its own thread. The hub host's threading rules are
+// Route handlers run on an IO thread (or, for a request with a body when `offload` is set, on the
+// offload's thread) and must not block: a handler that waits on storage registers with
+// RouteAsync and replies from its own thread. The hub host's threading rules are
 // in HubHost.h.
 //
 // Design for load: `threads` IO threads, each running its own io_context (its serial executor is
