@@ -47,8 +47,9 @@ struct ServerOptions {
     // Body limit of a route that declares none (SetBodyLimit); the hub's commands take no body.
     size_t maxBodyBytes = 16 * 1024 * 1024;
     size_t maxFormFields = 64;               // fields of a form body or query, parts of a multipart body
-    // Request bodies being read or handled, replies being written and hub frames queued, over all
-    // sockets: a request that does not fit gets 503, a socket whose frames do not fit is dropped.
+    // Request bodies being read or handled (half of it), replies being written and hub frames
+    // queued (the other half), over all sockets: a request that does not fit gets 503, a socket
+    // whose frames do not fit is dropped.
     size_t maxBufferedBytes = 256 * 1024 * 1024;
     double httpReadTimeoutSeconds = 30;      // to read one request, and idle time between requests
     // Runs the decoding and the handler of a route request that carries a body, off the IO

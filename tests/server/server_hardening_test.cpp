@@ -162,15 +162,16 @@ TEST_F(ServerHardening, a_body_is_held_to_its_route_limit_and_form_fields_and_pa
 }
 
 TEST_F(ServerHardening, unfinished_bodies_take_at_most_the_buffer_budget_and_give_it_back) {
-    // Each announces 7 MB (within the picture route's limit) and sends none of it: the budget of
-    // 32 MB holds four of them; the fifth is refused at once.
+    // Each announces 3.5 MB (within the picture route's limit) and sends none of it: the bodies'
+    // half of the 32 MB budget holds four of them; the fifth is refused at once, and the hub's
+    // half stays free for everyone's messages.
     // The IO threads may take the headers in another order than they were sent: whichever two
     // come last are refused, the four others wait for their bodies (no reply).
     std::vector<std::unique_ptr<RawHttp>> holders;
     int refused = 0, waiting = 0;
     for (int i = 0; i < 6; ++i) {
         auto raw = std::make_unique<RawHttp>(Port(), 500);
-        ASSERT_TRUE(raw->Send(Header("POST", "/api/UploadProfilePic", 7'000'000)));
+        ASSERT_TRUE(raw->Send(Header("POST", "/api/UploadProfilePic", 3'500'000)));
         holders.push_back(std::move(raw));
     }
     for (auto& h : holders) {
@@ -187,7 +188,7 @@ TEST_F(ServerHardening, unfinished_bodies_take_at_most_the_buffer_budget_and_giv
     int status = 503;
     for (int tries = 0; tries < 100 && status == 503; ++tries) {
         RawHttp raw(Port(), 1000);
-        raw.Send(Header("POST", "/api/UploadProfilePic", 7'000'000));
+        raw.Send(Header("POST", "/api/UploadProfilePic", 3'500'000));
         status = raw.Status();
         if (status == 503) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
