@@ -5,7 +5,8 @@
 //
 // A limit names a count per window; a key is a kind and a subject ("otp-sent/source/127.0.0.1").
 // TakeAll checks every asked limit first and counts in all of them only when every one has room,
-// so a refusal by one counter costs the others nothing. IsSpent/Add serve failure counters:
+// so a refusal by one counter costs the others nothing; it stops at the first full one, so ask the
+// sender's own limits (connection, source) before those of what it names (a number). IsSpent/Add serve failure counters:
 // refuse while spent, count when a try fails.
 //
 // Memory: at most `maxKeys` counters; finished windows are pruned when the table fills, and past

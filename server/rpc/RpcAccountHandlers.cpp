@@ -300,9 +300,9 @@ Answer RetrievePin(Env& env, Call& call) {
     const auto& l = env.config.Limits;
     const AbuseLimits::Ask overall{"pin-reset/all", l.PinResetOverall};
     if (env.limits.IsSpent(overall, env.Now())) return Answer::Refuse(msg::kBusy);
-    if (!env.Take({{LimitKey("pin-reset/number", *mob), l.PinResetPerNumber},
-                   env.PerConnection("pin-reset", l.PinResetPerConnection), env.PerSource("pin-reset", l.PinResetPerSource),
-                   overall}))
+    // The sender's own limits first, so a spent sender adds no counter for yet another number.
+    if (!env.Take({env.PerConnection("pin-reset", l.PinResetPerConnection), env.PerSource("pin-reset", l.PinResetPerSource),
+                   {LimitKey("pin-reset/number", *mob), l.PinResetPerNumber}, overall}))
         return Answer::Refuse(msg::kTooManyTries);
     auto user = env.storage.FindUserByMobile(*mob);
     if (!user) return Failed(env, "retrievepin", user.error());
