@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Result.h"
 #include "core/wire/Enums.h"
+#include "platform/media/Picture.h"
 #include "platform/ui/Behaviour.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Geometry.h"
@@ -22,6 +24,9 @@
 namespace ludo {
 
 class ScreenManager;
+namespace ui {
+class Image;
+}
 
 class ApplicationManager : public ui::Behaviour {
 public:
@@ -71,6 +76,48 @@ public:
     static std::string GetHandIcon(bool left);
     static std::string GetNetworkIcon();
     static std::string GetRadioIcon(bool on);
+
+    // --- pictures (ApplicationPictures.cpp) ---
+    // The built-in pictures' folder (assets/pictures); the screens set it at start.
+    static inline std::string PicturesFolder = "assets/pictures";
+    // The one default-picture rule: both empty -> "default/User/"; only the name empty -> PicURL
+    // unchanged; else "default/User/" + the name up to its first ".".
+    static std::string GetDefaultUserImagePath(const std::string& defaultImageName, const std::string& PicURL);
+    // A user's picture name (PPic, PicUrl) as a path: 6 characters or fewer name a default
+    // picture (GetDefaultUserImagePath), a longer text is a picture address.
+    static std::string GetUserPicturePath(const std::string& picName);
+    // "Flags/default_country" for an empty name; a name starting with "http" unchanged; else
+    // "Flags/" + the name up to its first ".".
+    static std::string GetCountryFlag(const std::string& name);
+    // `path` when a built-in picture exists there, else "".
+    static std::string GetDefaultImage(const std::string& path);
+    // Sets the image's picture from a built-in path, the picture cache (CachePath + the
+    // address's file name) or the address, which is then kept in the cache as JPEG. Failures
+    // keep the image's picture (logged only). One request per cache file is in flight at a time.
+    static void GetImageFromURL(const std::string& path, ui::Image* image);
+    // The banner form: "banner_notfound" for an empty path or data that is no picture, and
+    // OnDownload once the attempt has ended (not for a built-in picture).
+    static void GetImageFromURL(const std::string& path, ui::Image* image, std::function<void()> OnDownload);
+    // The part after the last "/" (the whole text without one).
+    static std::string GetFileName(const std::string& address);
+    // The cache file of an address: CachePath + its file name (the MD5 of the address when the
+    // name is empty or a dot name, ".jpg" added when it has no extension).
+    static std::string CacheFileOf(const std::string& address);
+    // A copy 480 pixels high, width = source width * 480 / source height rounded down, sampled
+    // bilinearly (pictures are made this size before they are uploaded).
+    static Picture ScaleTexture(const Picture& texture);
+    static constexpr int kUploadPictureHeight = 480;
+
+    // The app's text resources (assets/data: "country", "default_pic"); the screens set it.
+    static inline std::string DataFolder = "assets/data";
+    // The text of resource `name` (DataFolder/name.json); an error when it cannot be read.
+    static Result<std::string> GetTextResource(const std::string& name);
+    // `base` + `path` with exactly one "/" between them (a base address ends with "/").
+    static std::string JoinUrl(const std::string& base, const std::string& path);
+
+    // Writes the built-in "app_icon" as "capture.png" in the temporary-cache folder and opens the
+    // share sheet with it, `subject` and `text`; the reason when the picture could not be written.
+    static Result<void> ShareAppIcon(const std::string& subject, const std::string& text);
 
     // The start-up reply stored a new "pk_scale_ratio": adopt it and announce it when not 0.
     static void ScaleRatioReceived();

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/ApplicationDialogManager.h"
 #include "app/DialogHelpers.h"
 #include "app/ToastController.h"
+#include "platform/device/NativeStandIns.h"
 #include "platform/screens/Runtime.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -23,7 +25,7 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-bool IsAction(Kind k) { return k == Kind::Tap || k == Kind::Type || k == Kind::Set; }
+bool IsAction(Kind k) { return k == Kind::Tap || k == Kind::TapText || k == Kind::Type || k == Kind::Set; }
 
 // The text of the app's toast on screen, or "".
 ui::Node* AppToast() {
@@ -94,6 +96,11 @@ void ScriptRunner::Say(std::string_view text) const {
 
 bool ScriptRunner::Tick() {
     if (finished_) return true;
+    // The app is quitting (a signal, the window closed): the rest of the script does not run.
+    if (runtime_.screens.QuitRequested()) {
+        finished_ = true;
+        return true;
+    }
     toasts_->Observe();
     // Commands that finish at once run back to back; the guard only stops a script of thousands.
     for (int guard = 0; guard < 100000; ++guard) {
@@ -168,6 +175,12 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
     switch (c.kind) {
         case Kind::Tap:
             return Tap(c);
+        case Kind::TapText:
+            return TapText(c);
+        case Kind::ExpectText:
+            return ExpectText(c);
+        case Kind::SaveText:
+            return SaveText(c);
         case Kind::Type:
             return Type(c);
         case Kind::Set:
@@ -205,6 +218,17 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
             Say(*r);
             return Outcome::Done;
         }
+        case Kind::PickImage:
+            ImagePickerStandIn::SetPickFile(c.text == "none" ? std::filesystem::path() : std::filesystem::path(c.text));
+            return Outcome::Done;
+        case Kind::ExpectBrowser: {
+            const std::string& url = WebView::Current().url;
+            if (WebView::IsOpen() && url.find(c.text) != std::string::npos) return Outcome::Done;
+            return FailOrWait(c, WebView::IsOpen() ? "the browser shows " + url : std::string("the browser is not open"));
+        }
+        case Kind::CloseBrowser:
+            if (WebView::Close()) return Outcome::Done;
+            return FailOrWait(c, "the browser is not open");
         case Kind::Quit:
             return Outcome::Done;
     }
@@ -243,6 +267,75 @@ ScriptRunner::Outcome ScriptRunner::Tap(const ScriptCommand& c) {
     else  // anything else that takes presses (a pawn, a panel): a pointer tap at its centre
         tapped = runtime_.tree.TapAt(node->WorldRect().Center());
     if (!tapped) return FailOrWait(c, "\"" + c.name + "\" did not take the tap");
+    return Outcome::Done;
+}
+
+namespace {
+
+// The text a widget shows: its own label, its input field's text, else its first label.
+std::optional<std::string> ShownText(const ui::Node* node) {
+    if (!node) return std::nullopt;
+    if (const auto* t = node->GetBehaviour<ui::Text>()) return t->Content();
+    if (const auto* f = node->GetBehaviour<ui::InputField>()) return f->GetText();
+    if (const auto* t = node->GetBehaviourInChildren<ui::Text>()) return t->Content();
+    return std::nullopt;
+}
+
+// The button or toggle that a tap on `node` reaches: its own, or its nearest parent's.
+ui::Selectable* TapTarget(ui::Node* node) {
+    for (ui::Node* n = node; n; n = n->Parent()) {
+        if (auto* b = n->GetBehaviour<ui::Button>()) return b;
+        if (auto* t = n->GetBehaviour<ui::Toggle>()) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ScriptRunner::Outcome ScriptRunner::TapText(const ScriptCommand& c) {
+    const std::string want(script_internal::TrimView(c.text));
+    ui::Selectable* target = nullptr;
+    std::string covered;
+    // Labels come in drawing order, so the last that fits is the front-most.
+    for (ui::Text* label : runtime_.tree.Root()->GetBehavioursInChildren<ui::Text>()) {
+        if (script_internal::TrimView(label->Content()) != want || !runtime_.tree.IsShown(label->GetNode())) continue;
+        ui::Selectable* s = TapTarget(label->GetNode());
+        if (!s || !s->IsInteractable()) continue;
+        if (ui::Node* cover = Cover(runtime_.tree, s->GetNode())) {
+            covered = CoverText(cover);
+            continue;
+        }
+        target = s;
+    }
+    if (!target) {
+        if (!covered.empty()) return FailOrWait(c, "the widget showing \"" + want + "\" is covered by " + covered);
+        return FailOrWait(c, "no shown, interactable widget showing \"" + want + "\"");
+    }
+    bool tapped = false;
+    if (auto* b = dynamic_cast<ui::Button*>(target)) tapped = b->Tap();
+    else if (auto* t = dynamic_cast<ui::Toggle*>(target)) tapped = t->Tap();
+    if (!tapped) return FailOrWait(c, "the widget showing \"" + want + "\" did not take the tap");
+    return Outcome::Done;
+}
+
+ScriptRunner::Outcome ScriptRunner::ExpectText(const ScriptCommand& c) {
+    ui::Node* node = runtime_.tree.FindShown(c.name);
+    if (!node) return FailOrWait(c, "no shown widget \"" + c.name + "\"");
+    const std::string want(script_internal::TrimView(c.text));
+    const std::optional<std::string> shown = ShownText(node);
+    if (!shown) return Fail(c, "\"" + c.name + "\" shows no text");
+    if (script_internal::TrimView(*shown) == want) return Outcome::Done;
+    return FailOrWait(c, "\"" + c.name + "\" shows \"" + *shown + "\", not \"" + want + "\"");
+}
+
+ScriptRunner::Outcome ScriptRunner::SaveText(const ScriptCommand& c) {
+    ui::Node* node = runtime_.tree.FindShown(c.name);
+    const std::optional<std::string> shown = ShownText(node);
+    if (!node || !shown || script_internal::TrimView(*shown).empty())
+        return FailOrWait(c, node ? "\"" + c.name + "\" shows no text" : "no shown widget \"" + c.name + "\"");
+    std::ofstream out(c.text, std::ios::binary | std::ios::trunc);
+    out << script_internal::TrimView(*shown) << "\n";
+    if (!out) return Fail(c, "cannot write " + c.text);
     return Outcome::Done;
 }
 

@@ -7,6 +7,11 @@
 //   type NAME TEXT           type TEXT into that input field character by character (a value
 //                            change each), then end the edit; "@file:PATH" types the file's
 //                            trimmed content; "..." keeps spaces
+//   tap-text TEXT            tap the front-most shown, interactable widget showing TEXT (a label
+//                            of its own or of its button/toggle, such as a stake row)
+//   expect-text NAME TEXT    the text a widget shows (its label, input field or first label)
+//   save-text NAME FILE      writes the text a widget shows to FILE (a room code for another
+//                            script to type with @file:)
 //   set NAME on|off          tap a toggle only when it is not already in that state
 //   wait SECONDS             let the app run
 //   wait-screen NAME SECONDS wait until that screen is loaded; fails on time-out
@@ -17,6 +22,9 @@
 //   screenshot FILE.png      the current frame as a PNG
 //   autoplay on|off          the user's own seat rolls and moves as the computer does
 //   measure-frames N         draws N frames and prints the time per frame and resident memory
+//   pick-image PATH|none     the file the image picker returns from now on (none: it is cancelled)
+//   expect-browser TEXT      the in-app browser shows a page whose address contains TEXT
+//   close-browser            closes the in-app browser, as its close button does
 //   quit                     ends the run (exit code 0)
 //
 // Timing: commands run between frames (Tick after each frame). After tap, type and set the next
@@ -41,7 +49,7 @@ namespace ludo {
 struct Runtime;
 
 struct ScriptCommand {
-    enum class Kind { Tap, Type, Set, Wait, WaitScreen, WaitShown, ExpectScreen, ExpectToast, Screenshot, Autoplay, MeasureFrames, Quit };
+    enum class Kind { Tap, TapText, ExpectText, SaveText, Type, Set, Wait, WaitScreen, WaitShown, ExpectScreen, ExpectToast, Screenshot, Autoplay, MeasureFrames, PickImage, ExpectBrowser, CloseBrowser, Quit };
     Kind kind = Kind::Quit;
     int line = 0;           // 1-based line in the script
     std::string source;     // the line as written (trimmed)
@@ -99,6 +107,9 @@ private:
 
     Outcome Execute(const ScriptCommand& c);
     Outcome Tap(const ScriptCommand& c);
+    Outcome TapText(const ScriptCommand& c);
+    Outcome ExpectText(const ScriptCommand& c);
+    Outcome SaveText(const ScriptCommand& c);
     Outcome Type(const ScriptCommand& c);
     Outcome Set(const ScriptCommand& c);
     Outcome ExpectToast(const ScriptCommand& c);

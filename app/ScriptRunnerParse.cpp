@@ -77,6 +77,18 @@ Result<ScriptCommand> ParseLine(std::string_view line) {
         if (!n) return Error{n.error()};
         c.name = *n;
         LUDO_TRY(noMore());
+    } else if (verb == "tap-text") {
+        c.kind = Kind::TapText;
+        if (rest.empty()) return MakeError("tap-text needs the text shown on the widget");
+        c.text = Unquote(rest);
+    } else if (verb == "expect-text" || verb == "save-text") {
+        c.kind = verb == "expect-text" ? Kind::ExpectText : Kind::SaveText;
+        auto n = needName();
+        if (!n) return Error{n.error()};
+        c.name = *n;
+        if (rest.empty())
+            return MakeError(std::string(verb) + (c.kind == Kind::SaveText ? " needs a file name" : " needs the text"));
+        c.text = Unquote(rest);
     } else if (verb == "type") {
         c.kind = Kind::Type;
         auto n = needName();
@@ -143,13 +155,23 @@ Result<ScriptCommand> ParseLine(std::string_view line) {
             return MakeError("measure-frames needs a frame count from 1 to 1000000, not \"" + n + "\"");
         c.count = static_cast<int>(v);
         LUDO_TRY(noMore());
+    } else if (verb == "pick-image") {
+        c.kind = Kind::PickImage;
+        c.text = Unquote(rest);
+        if (c.text.empty()) return MakeError("pick-image needs a file (or none)");
+    } else if (verb == "expect-browser") {
+        c.kind = Kind::ExpectBrowser;
+        c.text = Unquote(rest);
+    } else if (verb == "close-browser") {
+        c.kind = Kind::CloseBrowser;
+        LUDO_TRY(noMore());
     } else if (verb == "quit") {
         c.kind = Kind::Quit;
         LUDO_TRY(noMore());
     } else {
         return MakeError("unknown command \"" + std::string(verb) +
-                         "\" (known: tap, type, set, wait, wait-screen, wait-shown, expect-screen, expect-toast, screenshot, "
-                         "autoplay, measure-frames, quit)");
+                         "\" (known: tap, tap-text, expect-text, save-text, type, set, wait, wait-screen, wait-shown, expect-screen, "
+                         "expect-toast, screenshot, autoplay, measure-frames, pick-image, expect-browser, close-browser, quit)");
     }
     return c;
 }

@@ -41,6 +41,7 @@ struct GamePictures {
     static constexpr std::string_view QuadrantBlink = "GamePlay/quadrant_blink";
     static constexpr std::string_view YardSpot = "GamePlay/yard_spot";
     static constexpr std::string_view SplashDot = "GamePlay/splash_dot";
+    static constexpr std::string_view CaptureBurst = "GamePlay/capture_burst";
     static constexpr std::string_view ActiveRing = "GamePlay/armed_ring";
     static constexpr std::string_view TimerRing = "GamePlay/timer_ring";
     static constexpr std::string_view TimerTrack = "GamePlay/timer_ring_track";
@@ -61,7 +62,6 @@ struct GamePictures {
     static constexpr std::string_view ChatRight = "GamePlay/chat_bubble_right";
     static constexpr std::string_view WinBoxSparkle = "GamePlay/winbox_sparkle";
     static constexpr std::string_view UserProfile = "user-profile";
-    static constexpr std::string_view DefaultUserPrefix = "default/User/";
     static constexpr std::string_view BtnMenu = "UI/Buttons/btn_menu";
     static constexpr std::string_view BtnChat = "UI/Buttons/btn_chat";
     static constexpr std::string_view BtnRemovePlayer = "UI/Buttons/btn_remove_player";

@@ -28,13 +28,17 @@ void LGameController::EndLocalMatch() {
     if (matchOver_) return;
     matchOver_ = true;
     std::vector<LWinningDataModel> list;
+    // Players still on the board take the ranks after the last one given, in seat order. With
+    // every seat still taken the last one left is ranked MaxPlayer; a removed player's seat is
+    // empty and takes no rank, so the ranks stay 1, 2, ... with none missing.
+    int nextRank = GameWinRank;
     for (LPlayerController* seat : GetPlayers()) {
         LWinningDataModel line;
         line.UserId = seat->UserId;
         line.Name = seat->Name;
         line.PicUrl = seat->profilePicUrl;
         line.Pos = seat->Position;
-        line.Rank = seat->rank != 0 ? seat->rank : tableInfo.MaxPlayer;
+        line.Rank = seat->rank != 0 ? seat->rank : ++nextRank;
         line.WinAmt = 0;
         list.push_back(std::move(line));
     }
@@ -52,16 +56,18 @@ void LGameController::SetWinner(const std::vector<LWinningDataModel>& WinningDat
 }
 
 void LGameController::LeavePlayerResponse() {
+    if (IsOnlineGame()) {
+        LeaveOnlineRoom();
+        return;
+    }
     shell->CollectGarbage();
     shell->LoadScreen("_Lobby");
 }
 
 void LGameController::GameRules() {
-    if (!shell->GetInternetStatus()) {
-        shell->ShowToast("Please check internet connection!");
-        return;
-    }
-    shell->OpenBrowser(shell->GetGameRuleUrl(), "Game Rules");
+    // The rules ship with the app, so a match without a network shows them too (the server's
+    // text replaces them when it is connected); there is no in-app browser page to depend on.
+    shell->ShowGameRules();
 }
 
 void LGameController::EmptySeat(LPlayerController* seat) {
@@ -90,15 +96,27 @@ void LGameController::EmptySeat(LPlayerController* seat) {
         pawn->Reset();
         pawn->GetNode()->SetActive(false);
     }
+    if (!IsLocalGame() || matchOver_) return;
+    // A local match with one player left is over at once; it must not wait for the next roll.
+    if (ActivePlayerCount() <= 1) {
+        CancelInvoke(kNextTurnCall);
+        EndLocalMatch();
+        return;
+    }
     // A local match must not wait on a seat that is gone: its turn passes at once.
-    if (IsLocalGame() && HasCurrentTurn && CurrentTurn.UserId == userId && !matchOver_) {
+    if (HasCurrentTurn && CurrentTurn.UserId == userId) {
         CancelInvoke(kNextTurnCall);
         ResetTurnProperties();
         GetPlayerTurn();
     }
 }
 
-void LGameController::StandUpPlayerResponse(const PlayerInfoModel& data) { EmptySeat(GetPlayer("", data.Pos)); }
+void LGameController::StandUpPlayerResponse(const PlayerInfoModel& data) {
+    LPlayerController* seat = GetPlayer("", data.Pos);
+    if (!seat) return;
+    if (IsOnlineGame()) FreeSearchSlot(seat->UserId);
+    EmptySeat(seat);
+}
 
 void LGameController::RemovePlayer(const std::string& UserId) {
     if (UserId.empty()) return;
@@ -107,12 +125,11 @@ void LGameController::RemovePlayer(const std::string& UserId) {
 
 void LGameController::OnClickPlayer(LPlayerController* player) {
     if (!player || !IsOnlineGame() || !PlayerHudDialog) return;
-    PlayerHudDialog->InitDialog(*player, [](Emoji, int) {});
+    ShowEmojiDialog(*player);
 }
 
-void LGameController::SendEmoji(const EmojiDataModel&) {}
-
 void LGameController::ShowChatMessage(const ChatModel& data) {
+    if (!shell->GetChatStatus()) return;  // chat switched off: nothing from others either
     LPlayerController* seat = GetPlayer(data.UserId);
     if (!seat) return;
     if (HomePanel* quadrant = GetHomePanel(seat->HomePosition)) quadrant->SetChatMessage(data.Message);

@@ -15,6 +15,7 @@
 #include "game/Pawn.h"
 #include "game/PlayerHudDialogController.h"
 #include "game/SeatWidgets.h"
+#include "net/LGameEventHandler.h"
 
 namespace ludo {
 
@@ -23,7 +24,9 @@ using ExtensionsLibrary::Extensions;
 LGameController* LGameController::Instance = nullptr;
 
 LGameController::LGameController()
-    : ownRandom_(std::make_unique<SeededRandom>(SeededRandom::DeviceSeed())), random_(ownRandom_.get()) {}
+    : eventHandler_(MakeOnlineEventHandler(*this)),
+      ownRandom_(std::make_unique<SeededRandom>(SeededRandom::DeviceSeed())),
+      random_(ownRandom_.get()) {}
 
 LGameController::~LGameController() {
     if (Instance == this) Instance = nullptr;
@@ -57,6 +60,7 @@ void LGameController::OnEnable() {
     }
     ConnectButtons();
     ResetMatchState();
+    if (IsOnlineGame()) ConnectOnlineEvents();
     // The seats, dice and pawns below finish waking up in this frame; the match starts after.
     shell->CollectGarbage();
     Invoke("StartGame", 0, [this] { StartGame(); });
@@ -65,6 +69,7 @@ void LGameController::OnEnable() {
 void LGameController::OnDisable() {
     LBaseGameController::OnDisable();
     DisconnectButtons();
+    DisconnectOnlineEvents();
     StopAllMatchWork();
     if (Instance == this) Instance = nullptr;
 }
@@ -81,7 +86,10 @@ void LGameController::ConnectButtons() {
         shell->PlaySound(AUDIO::BUTTON_CLICK);
         shell->ShowGameMenu(tableInfo.gameType);
     });
-    connect(BtnChat, [this] { shell->PlaySound(AUDIO::BUTTON_CLICK); });
+    connect(BtnChat, [this] {
+        shell->PlaySound(AUDIO::BUTTON_CLICK);
+        OnClickChat();
+    });
     connect(BtnRemovePlayer, [this] {
         std::vector<LPlayerBaseController*> players;
         for (LPlayerController* seat : GetPlayers()) players.push_back(seat);
@@ -274,7 +282,10 @@ void LGameController::SetDefaultPlayer() {
 
 void LGameController::SetTableStructure(const TableInfoModel& data) {
     tableInfo = data;
-    if (TxtWinAmt) TxtWinAmt->SetText(Extensions::ToNumberFormat(data.WinAmount, false, false));
+    if (TxtWinAmt) {
+        TxtWinAmt->SetText(Extensions::ToNumberFormat(data.WinAmount, false, false));
+        TxtWinAmt->GetNode()->SetActive(data.gameType != GameType::COMPUTER && data.gameType != GameType::LOCAL);
+    }
     if (TxtGameMode) {
         TxtGameMode->SetText(data.gameMode == GameMode::TWOGOTI ? "Game Mode: 2 Goti"
                              : data.gameMode == GameMode::QUICK ? "Game Mode: 1 Goti"
@@ -342,10 +353,10 @@ void LGameController::SetPlayerData(const LPlayerData& data) {
     seat->SetData(data);
     seat->SetIsMine(!data.UserId.empty() && data.UserId == UserProfile.UserId);
     if (seat->IsMine) {
-        OnOnlinePlayerData(*seat, data);
         SetPlayersTransformPosition(data.Pos, false);
         SetPlayerAsEmptyOrTakeSeat();
     }
+    if (IsOnlineGame()) OnOnlinePlayerData(*seat, data);
     if (seat->HomePosition >= 0 && seat->HomePosition < 4)
         seat->SetPlayerColor(BoardColorIndexList[static_cast<size_t>(seat->HomePosition)]);
     HomePanel* quadrant = GetHomePanel(seat->HomePosition);
@@ -412,7 +423,13 @@ void LGameController::GameStartAnimation() {
         for (LPlayerController* seat : GamePlayers) {
             if (!seat->IsPlayer) continue;
             seat->SetState(PlayerState::ACTIVE);
-            if (IsLocalGame()) seat->SetActiveSkipTurnOption(false);
+            // Nothing of a stake table applies on the device: no coins, no dice-number strip,
+            // no skipped-turn marks (local turns have no time limit).
+            if (IsLocalGame()) {
+                seat->SetActiveSkipTurnOption(false);
+                seat->SetActiveDiceNumberPanel(false);
+                if (seat->txtChips) seat->txtChips->GetNode()->SetActive(false);
+            }
         }
         SetPawnDefaultPosition();
     }
@@ -421,6 +438,8 @@ void LGameController::GameStartAnimation() {
         if (GameStartPanel) GameStartPanel->SetActive(true);
         shell->ShowGameStartCountdown();
         if (observer_) observer_->OnMatchStart(*this);
+    } else {
+        OnlineGameStart();
     }
 }
 

@@ -13,9 +13,11 @@
 #include "core/wire/AccountRecords.h"
 #include "core/wire/Enums.h"
 #include "core/wire/GameRecords.h"
+#include "core/wire/OnlineRecords.h"
 
 namespace ludo::ui {
 class Image;
+class Node;
 }
 
 namespace ludo {
@@ -64,7 +66,36 @@ public:
     virtual void ShowRemovePlayerDialog(const std::vector<LPlayerBaseController*>& players,
                                         std::function<void(const std::string&)> onPlayerRemove) {}
     virtual void ShowChatDialog(std::function<void(const std::string&)> onSend) {}
+    // The rules of the game modes (shipped with the app; the server's when it is connected).
+    virtual void ShowGameRules() {}
     virtual void HidePrivateRoomDialog() {}
+    // A question with two answers; `onYes` runs on the first.
+    virtual void ShowConfirmation(std::string_view title, std::string_view message, std::string_view yesText,
+                                  std::string_view noText, std::function<void()> onYes) {}
+    virtual void HideConfirmation() {}
+
+    // --- online match panels (the lobby module supplies them) ---
+    // The search panel over the board while an online room fills.
+    virtual void ShowSearchingPanel(const TableInfoModel& table) {}
+    virtual void HideSearchingPanel() {}
+    virtual bool IsSearchingPanelShown() { return false; }
+    // Restarts the panel's room countdown, in seconds.
+    virtual void SetSearchRoomTimer(int seconds) {}
+    // Slot `homeIndex` (0 = the user) shows a player, or searches again.
+    virtual void OnSearchJoinPlayer(int homeIndex, const std::string& picUrl, const std::string& name) {}
+    virtual void OnSearchLeftPlayer(int homeIndex) {}
+    // The start: the stakes fly to the box and the panel closes.
+    virtual void OnSearchGameStart() {}
+    // The private table's waiting room; `onBackToLobby` runs when the user leaves or time is up.
+    virtual void ShowPrivateRoomDialog(const PrivateGameDataModel& data, std::function<void()> onBackToLobby) {}
+    // A copy of the emoji template flies from one point to another and plays there.
+    virtual void FlyEmoji(Emoji emoji, ui::Node* from, ui::Node* to) {}
+
+    // --- stored settings of the online match ---
+    virtual bool GetChatStatus() { return true; }
+    virtual void SetChatStatus(bool enabled) {}
+    // The stored profile's coin balance becomes `coins`.
+    virtual void SetStoredCoins(double coins) {}
 
     // --- pictures ---
     // Shows the picture at `url` (an address, or a built-in picture path) in `image`; a picture

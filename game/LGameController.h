@@ -11,6 +11,7 @@
 // PawnMoves.cpp (arming, walking, arrival, capture), GameEnd.cpp (ranks, result, leaving),
 // ComputerOpponent.cpp (the computer's rule chain). Main thread only.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,13 +19,22 @@
 
 #include "core/rules/ComputerRules.h"
 #include "core/wire/AccountRecords.h"
+#include "core/wire/Rooms.h"
 #include "game/GameRandom.h"
 #include "game/LBaseGameController.h"
 
 namespace ludo {
 
 class Cell;
+class LGameEventHandler;
 class MatchObserver;
+
+// One opponent slot (1-3) of the search panel: the user id it shows, while taken.
+struct SearchingIndexModel {
+    std::string UserId;
+    int Index = 0;
+    bool IsActive = false;
+};
 
 // User ids are short texts compared on every turn; this stays inline for them.
 inline bool SameId(const std::string& a, const std::string& b) {
@@ -34,6 +44,10 @@ inline bool SameId(const std::string& a, const std::string& b) {
         if (a[i] != b[i]) return false;
     return true;
 }
+
+class LGameController;
+// The event channel's handler of a match: each decoded event goes to the controller (OnlineMatch.cpp).
+std::unique_ptr<LGameEventHandler> MakeOnlineEventHandler(LGameController& match);
 
 class LGameController : public LBaseGameController {
 public:
@@ -170,16 +184,73 @@ public:
     // Ends every scheduled call and routine of the match (its own, its seats', dice and pawns).
     void StopAllMatchWork();
 
+    // --- online match (OnlineMatch.cpp: joining, filling, ready check, start, leaving,
+    //     reconnection; OnlineTurn.cpp: turns, dice, pawn clock, resynchronisation;
+    //     OnlineExtras.cpp: chat, emoji, the even-odd power-up and the auto-roll switch) ---
+    static constexpr const char* kExitToLobby = "Exit To Lobby";
+    static constexpr const char* kLoadingData = "Loading Data";
+    static constexpr double kLeaveFallbackSeconds = 6;  // a leave the server never confirms
+    std::array<SearchingIndexModel, 3> searchingIndex{};  // slots 1-3
+    ui::Button* BtnEvenOdd = nullptr;
+    ui::Toggle* toggleEven = nullptr;
+    ui::Toggle* toggleOdd = nullptr;
+    ui::Text* txtEvenOddStatus = nullptr;
+    ui::Toggle* toggleAutoDiceRoll = nullptr;
+    ui::Node* ChatButtonLook = nullptr;  // the node whose opacity shows the chat setting
+
+    // The event channel's handler: forwards every decoded event to the operations below.
+    LGameEventHandler& EventHandler() { return *eventHandler_; }
+    void SetTurnSkip(const TurnSkipDataModel& data);
+    void SetPlayerDiceTimer(const PawnSelectenTimeDataModel& data);
+    void SetWaitGameInfo(const PrivateGameDataModel& data);
+    void SetReadyButtonIsEnable(const std::vector<ReadyDataModel>& list);
+    void SetReadyStatus(const ReadyDataModel& data);
+    void SetGameHandId(const HandIdDataModel& data);
+    void SyncGameData(const std::vector<SyncGameDataModel>& list);
+    void OnDiceRollResponse(const DiceRollData& data);
+    void GameLeaveRequest() override;
+    // The connection is up again: announce the user, rejoin the room, ask for the state.
+    void OnReconnectedToServer();
+    // The app is back from the background.
+    void OnApplicationForground();
+    void OnJoinGame(const RoomInfo& room);
+    // The search slot (1-3) of an opponent: its own, else the first free one (taken for it).
+    int SearchSlotFor(const std::string& UserId);
+    // A leaving player's slot searches again (it keeps the id for the player's return).
+    void FreeSearchSlot(const std::string& UserId);
+    void ShowChatMessage(const std::string& chatJson);
+    using LBaseGameController::SendEmoji;
+    void SendEmoji(const std::string& emojiJson);
+    void OnClickChat();
+    // Full opacity while chat is enabled, 0.4 when not.
+    void SetChatButtonLook();
+    // Part of the even-odd power-up and the auto-roll switch.
+    void SetEvenOddStatus(int count);
+    void SetActiveEvenOddPabel(bool value);
+    void EnableEvenOddOption();
+    void SetEvenOdd();
+    void UpdateEvenOdd(const EvenOddDataModel& data, bool IsPurchases);
+    void SetAutoDiceRoll();
+    void SetActiveAutoDiceRoll(bool value);
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-    // --- hooks for the online match (the base does nothing) ---
-    virtual void JoinGame() {}
-    virtual void SendDiceRoll(int DiceNumber) {}
-    virtual void SendPawnClick(const Pawn& pawn, int DiceNumber) {}
-    virtual void OnOnlinePlayerData(LPlayerController& seat, const LPlayerData& data) {}
+    // --- the online match's parts of the shared steps ---
+    void JoinGame();
+    void SendPawnClick(const Pawn& pawn, int DiceNumber);
+    // Every seat that player data fills, in an online match.
+    void OnOnlinePlayerData(LPlayerController& seat, const LPlayerData& data);
+    void SetOnlinePlayerTurn(const LTurnModel& data);
+    void OnOnlineDiceRolled(LPlayerController& seat, const DiceRollData& data);
+    void OnlineGameStart();
+    void LeaveOnlineRoom();
+    void ConnectOnlineEvents();
+    void DisconnectOnlineEvents();
+    void ConnectOnlineControls();
+    void ShowEmojiDialog(LPlayerController& target);
 
 private:
     Routine LocalStartRoutine();
@@ -194,6 +265,18 @@ private:
     void EmptySeat(LPlayerController* seat);
     void QueuePawnDrawingOrder();
 
+    // Six counting after the user's roll; false when the third six stops it.
+    bool CountSix(int DiceNumber);
+    void RejoinRoom(bool raiseFocus);
+    void FailToLobby();
+
+    std::unique_ptr<LGameEventHandler> eventHandler_;
+    std::vector<std::function<void()>> onlineUnsubscribe_;
+    std::vector<std::pair<ui::Toggle*, ListenerId>> toggleListeners_;
+    ListenerId evenOddListener_ = 0;
+    ListenerId readyListener_ = 0;
+    bool ownRollHandled_ = false;  // the user's roll of this turn was armed from the tap
+    bool leaving_ = false;
     std::unique_ptr<SeededRandom> ownRandom_;
     GameRandom* random_ = nullptr;
     MatchObserver* observer_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ApplicationManager.h"
 #include "core/json/Json.h"
 #include "core/text/Extensions.h"
 #include "game/ActionTimeController.h"
@@ -114,9 +115,7 @@ void LPlayerBaseController::SetName(std::string value) {
 }
 
 std::string LPlayerBaseController::ProfilePicturePath(const std::string& url) {
-    if (url.size() > 6) return url;
-    const size_t dot = url.find('.');
-    return std::string(GamePictures::DefaultUserPrefix) + url.substr(0, dot);
+    return ApplicationManager::GetUserPicturePath(url);
 }
 
 void LPlayerBaseController::SetProfilePic(std::string url) {

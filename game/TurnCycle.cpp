@@ -134,6 +134,10 @@ void LGameController::ResetTurnProperties() {
 }
 
 void LGameController::SetPlayerTurn(const LTurnModel& data) {
+    if (IsOnlineGame()) {
+        SetOnlinePlayerTurn(data);
+        return;
+    }
     if (BtnMenu) BtnMenu->GetNode()->SetActive(true);
     if (SearchingPanel && SearchingPanel->ActiveSelf()) SearchingPanel->SetActive(false);
     ResetActiveTurn();
@@ -153,6 +157,10 @@ void LGameController::OnPlayerDiceRolled(const DiceRollData& data) {
     LPlayerController* seat = GetPlayer(data.UserId, data.Pos);
     if (!seat) return;
     if (observer_) observer_->OnDiceRolled(*this, data);
+    if (IsOnlineGame()) {
+        OnOnlineDiceRolled(*seat, data);
+        return;
+    }
     if (data.DiceNumber == 6) {
         ++Player6Count;
     } else {

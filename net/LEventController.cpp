@@ -39,6 +39,7 @@ std::string_view LEventController::GetEventName(int code) { return ludo::GetEven
 // ---- raising --------------------------------------------------------------------------------
 
 void LEventController::RaiseEvent(LEventCode eventCode, const TextMap& data) {
+    if (outbox_) return outbox_(EventMethod(eventCode), json::ToJson(data), RequestType::EVENT);
     if (auto* server = ServerManager::Instance())
         server->RaiseEvent(EventMethod(eventCode), json::ToJson(data), 0, RequestType::EVENT);
 }
@@ -88,6 +89,7 @@ void LEventController::SendEmoji(const EmojiDataModel& emoji) {
 }
 
 void LEventController::PublicBrodcast(const std::string& method, const json::Json& data) {
+    if (outbox_) return outbox_(method, data, RequestType::RPC);
     if (auto* server = ServerManager::Instance()) server->PublicBrodcast(method, data);
 }
 

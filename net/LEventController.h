@@ -9,6 +9,7 @@
 // Sending goes through ServerManager::IsAlive, which keeps one pending continuation: of the
 // events raised while the connection is being re-established only the last is sent.
 // Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ public:
     ~LEventController() override;
 
     static LEventController* Instance() { return instance_; }
+
+    // Where raised events and broadcasts go instead of the server manager, when set (a match
+    // tested without a connection records them here).
+    using Outbox = std::function<void(const std::string& method, const json::Json& data, RequestType type)>;
+    void SetOutbox(Outbox outbox) { outbox_ = std::move(outbox); }
 
     // The match's handler (non-owning; null drops events). Clear it before the handler dies.
     void SetHandler(LGameEventHandler* handler) { handler_ = handler; }
@@ -70,6 +76,7 @@ protected:
 private:
     static inline LEventController* instance_ = nullptr;
     LGameEventHandler* handler_ = nullptr;
+    Outbox outbox_;
     UserProfileModel userProfile_;
     std::shared_ptr<RoomInfo> activeRoom_;
 };

@@ -107,6 +107,7 @@ const std::unordered_map<std::string, RpcController::Handler>& RpcController::Ha
         {std::string(RPC::WITHDRAWAL_LIST), &RpcController::OnWithdrawHistory},
         {std::string(RPC::WITHDRAW_CANCEL), &RpcController::OnCancelWithdraw},
         {std::string(RPC::GET_KYC_DATA), &RpcController::OnGetKycData},
+        {std::string(RPC::GET_KYC_UPLOAD_TOKEN), &RpcController::OnGetKycUploadToken},
         {std::string(RPC::GET_SHOP_PLAN), &RpcController::OnGetShopPlan},
         {std::string(RPC::GIFT_LIST), &RpcController::OnGetGiftList},
         {std::string(RPC::WITHDRAWAL_REQUEST), &RpcController::OnWithdrawGift},

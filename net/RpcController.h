@@ -96,6 +96,8 @@ public:
     void GetWithdrawHistory(ListReply<WithdrawHistoryModel> callback);
     void CancelWithdraw(const WithdrawHistoryModel& record, Reply<WithdrawHistoryModel> callback);
     void GetKycData(Reply<KycModel> callback);
+    // The one-use token the KYC form must carry; asked for right before each KYC post.
+    void GetKycUploadToken(Reply<KycUploadTokenModel> callback);
     void GetShopPlan(const RpcMap& data, ListReply<PlanModel> callback);
     void GetGiftList(const RpcMap& data);
     void WithdrawGift(const RpcMap& data);
@@ -121,7 +123,9 @@ public:
     void CheckForMaintenanceAndUpdateApi(OnApiSuccessMaintenanceAndUpdate success,
                                          OnApiFailureMaintenanceAndUpdate failure);
     void UpdateDeviceInfo();
-    void KycApi(OnApiSuccessKyc success, OnApiFailureKyc failure, const KycModel& data);
+    // `uploadToken` comes from GetKycUploadToken: the back end takes the form only with it.
+    void KycApi(OnApiSuccessKyc success, OnApiFailureKyc failure, const KycModel& data,
+                const std::string& uploadToken = {});
     void UploadMediaApi(const UploadMediaModel& data);
 
     // --- reply slots: the callback of the last caller of each RPC ---
@@ -150,6 +154,7 @@ public:
     ListReply<WithdrawHistoryModel> OnResponseWithdrawlList;
     Reply<WithdrawHistoryModel> OnResponseCancelWithdraw;
     Reply<KycModel> OnResponseGetKycData;
+    Reply<KycUploadTokenModel> OnResponseGetKycUploadToken;
     ListReply<GameDetails> OnResponseGetGameWinDetails;
 
     // Loader texts of the requests.
@@ -191,6 +196,7 @@ private:
     void OnWithdrawHistory(const BaseDataModel& r);
     void OnCancelWithdraw(const BaseDataModel& r);
     void OnGetKycData(const BaseDataModel& r);
+    void OnGetKycUploadToken(const BaseDataModel& r);
     void OnGetShopPlan(const BaseDataModel& r);
     void OnGetGiftList(const BaseDataModel& r);
     void OnWithdrawGift(const BaseDataModel& r);

@@ -84,13 +84,15 @@ void RpcController::UpdateDeviceInfo() {
              [](const HttpResult&) {});  // a report: the answer changes nothing
 }
 
-void RpcController::KycApi(OnApiSuccessKyc success, OnApiFailureKyc failure, const KycModel& data) {
+void RpcController::KycApi(OnApiSuccessKyc success, OnApiFailureKyc failure, const KycModel& data,
+                           const std::string& uploadToken) {
     HttpFields fields = {{"UserId", data.UserId},
                          {"Name", data.Name},
                          {"Address", data.Address},
                          {"PanCard", data.PanCard},
                          {"AdhaarCardFront", data.AdhaarCardFront},
                          {"AdhaarCardBack", data.AdhaarCardBack}};
+    if (!uploadToken.empty()) fields.emplace_back("UploadToken", uploadToken);
     PostForm(PreferenceManager::GetContactUsData().BaseUrl + std::string(HttpPath::KYC), std::move(fields),
              [success = std::move(success), failure = std::move(failure)](const HttpResult& result) {
                  if (!result.Ok()) {

@@ -51,6 +51,11 @@ void RpcController::GetKycData(Reply<KycModel> callback) {
     WebRPC(std::string(RPC::GET_KYC_DATA), json::ToJson(UserMap()));
 }
 
+void RpcController::GetKycUploadToken(Reply<KycUploadTokenModel> callback) {
+    OnResponseGetKycUploadToken = std::move(callback);
+    WebRPC(std::string(RPC::GET_KYC_UPLOAD_TOKEN), json::ToJson(UserMap()));
+}
+
 void RpcController::GetShopPlan(const RpcMap& data, ListReply<PlanModel> callback) {
     OnResponseGetShopPlan = std::move(callback);
     WebRPC(std::string(RPC::GET_SHOP_PLAN), json::ToJson(data));
@@ -119,6 +124,13 @@ void RpcController::OnGetKycData(const BaseDataModel& r) {
         if (auto saved = PreferenceManager::UpdateUserProfile(update); !saved)
             LogLine("rpc: the KYC flag was not stored: " + saved.error());
     }
+}
+
+void RpcController::OnGetKycUploadToken(const BaseDataModel& r) {
+    // The KYC dialog's "Uploading Data!" waits on this reply first: a refusal ends it.
+    if (!r.Status) NetApp::HideLoader();
+    if (Refused(r)) return;
+    if (auto token = Read<KycUploadTokenModel>(r)) Call(OnResponseGetKycUploadToken, *token);
 }
 
 void RpcController::OnGetShopPlan(const BaseDataModel& r) {

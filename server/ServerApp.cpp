@@ -1,12 +1,14 @@
 // ServerApp: start-up and shut-down, the hub host's routing, and the per-connection queues.
 #include <utility>  // before Asio: Boost 1.74 needs it under C++20 (see STACK.md)
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -28,8 +30,10 @@
 #include "core/wire/RpcNames.h"
 #include "server/ServerApp.h"
 #include "server/http/HttpApi.h"
+#include "server/referee/LudoPlugin.h"
 #include "server/hub/WebServer.h"
 #include "server/rooms/RoomService.h"
+#include "server/rpc/KycUploadTokens.h"
 #include "server/rpc/OtpSender.h"
 #include "server/rpc/RpcService.h"
 #include "server/storage/SqliteStorage.h"
@@ -145,11 +149,74 @@ struct Connection {
 
 }  // namespace
 
+namespace {
+void VoidUnfinishedMatches(ServerApp::Impl& s);
+}  // namespace
+
 struct ServerApp::Impl {
-    Impl(ServerConfig c, ServerAppOptions o) : config(std::move(c)), options(std::move(o)) {
+    Impl(ServerConfig c, ServerAppOptions o) : config(std::move(c)), options(std::move(o)), referee(*this) {
         if (!options.log) options.log = StderrLine;
-        if (!options.plugins) options.plugins = std::make_shared<RoomPluginRegistry>();
+        if (!options.plugins) {
+            options.plugins = std::make_shared<RoomPluginRegistry>();
+            options.plugins->Register(std::string(kDefaultRoomPlugin),
+                                      [host = &referee] { return std::make_unique<LudoPlugin>(*host); });
+        }
     }
+
+    // The referee's view of the server: storage on the workers, answers back in the room,
+    // match files written in order on one strand.
+    struct Referee final : RefereeHost {
+        explicit Referee(Impl& s) : s(s) {}
+        Impl& s;
+        LogLimiter lines{50};
+        std::unordered_map<std::string, std::FILE*> files;  // on matchWriter only
+
+        void RunStorage(std::string roomId, std::function<Continuation(Storage&)> work) override {
+            asio::post(*s.pool, [this, roomId = std::move(roomId), work = std::move(work)] {
+                Continuation next;
+                try {
+                    next = work(*s.storage);
+                } catch (const std::exception& e) {
+                    Log(std::string("referee: storage work failed: ") + e.what());
+                    return;
+                }
+                if (next) s.rooms->RunInRoom(roomId, std::move(next));
+            });
+        }
+        void AppendMatchFile(const std::string& handId, std::string text, bool last) override {
+            asio::post(*s.matchWriter, [this, handId, text = std::move(text), last] { Write(handId, text, last); });
+        }
+        void Write(const std::string& handId, const std::string& text, bool last) {
+            std::FILE*& file = files[handId];
+            if (!file) {
+                const auto path = std::filesystem::path(s.config.DataDir) / "matches" / (handId + ".jsonl");
+                file = std::fopen(path.c_str(), "a");
+                if (!file) {
+                    files.erase(handId);
+                    Log("referee: cannot write " + path.string());
+                    return;
+                }
+            }
+            if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file);
+            std::fflush(file);
+            if (last) {
+                std::fclose(file);
+                files.erase(handId);
+            }
+        }
+        void CloseFiles() {
+            for (auto& [id, file] : files) std::fclose(file);
+            files.clear();
+        }
+        const RefereeConfig& Config() const override { return s.config.Referee; }
+        std::int64_t UnixNow() const override {
+            return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        }
+        void Log(std::string_view line) override {
+            if (lines.Allow()) s.Log(line);
+        }
+    };
 
     ServerConfig config;
     ServerAppOptions options;
@@ -157,11 +224,14 @@ struct ServerApp::Impl {
     std::unique_ptr<DataFolderLock> dataLock;  // held from before the database opens until after it closes
     std::unique_ptr<Storage> storage;
     std::unique_ptr<OtpSender> otp;
+    KycUploadTokens kycTokens;
     std::unique_ptr<RpcService> rpc;
     std::unique_ptr<RoomService> rooms;
     std::unique_ptr<WebServer> web;
     std::optional<asio::thread_pool> pool;
     std::optional<WorkerStrand> seatWriter;  // current-game writes, in seat order
+    std::optional<WorkerStrand> matchWriter;  // match files, in event order
+    Referee referee;
     LogLimiter refusals{20};
     LogLimiter transportLines{50};
     bool started = false;
@@ -303,6 +373,46 @@ struct ServerApp::Impl {
     }
 };
 
+namespace {
+
+// The `t` of the last event of a match file, so a closing event never goes back in time.
+double LastEventTime(const std::filesystem::path& file) {
+    std::FILE* in = std::fopen(file.c_str(), "r");
+    if (!in) return 0;
+    double t = 0;
+    char line[4096];
+    while (std::fgets(line, sizeof line, in)) {
+        if (auto event = json::Parse(line); event && event->is_object()) {
+            auto it = event->find("t");
+            if (it != event->end() && it->is_number()) t = std::max(t, it->get<double>());
+        }
+    }
+    std::fclose(in);
+    return t;
+}
+
+// A match the server could not finish (it stopped or crashed in the middle) is void: every
+// stake goes back, and its match file says so.
+void VoidUnfinishedMatches(ServerApp::Impl& s) {
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    auto voided = s.storage->VoidRunningMatches(now);
+    if (!voided) return s.Log("server: unfinished matches could not be voided: " + voided.error());
+    for (const auto& match : *voided) {
+        Paise total = 0;
+        for (const auto& [user, paise] : match.Refunds) total += paise;
+        s.Log("server: match " + match.HandId + " was left unfinished and is void: " +
+              std::to_string(match.Refunds.size()) + " stakes refunded (" + PaiseText(total) + " rupees)");
+        const auto file = std::filesystem::path(s.config.DataDir) / "matches" / (match.HandId + ".jsonl");
+        json::Json event = json::Json::object();
+        event["game"] = 0;
+        event["t"] = LastEventTime(file);
+        event["ev"] = "void";
+        s.referee.Write(match.HandId, json::Dump(event) + "\n", true);
+    }
+}
+
+}  // namespace
+
 ServerApp::ServerApp(ServerConfig config, ServerAppOptions options)
     : impl_(std::make_unique<Impl>(std::move(config), std::move(options))) {}
 
@@ -333,11 +443,16 @@ Result<uint16_t> ServerApp::Start() {
         return MakeError("cannot open the database: " + storage.error());
     }
     s.storage = std::move(*storage);
+    if (auto applied = s.storage->ApplyConfiguredContent(MakeConfiguredContent(s.config)); !applied)
+        return MakeError("cannot apply the configured notices and banners: " + applied.error());
 
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     const int workers = s.options.workerThreads > 0 ? s.options.workerThreads : std::max(2u, hardware / 2);
     s.pool.emplace(workers);
     s.seatWriter.emplace(asio::make_strand(*s.pool));
+    s.matchWriter.emplace(asio::make_strand(*s.pool));
+    std::filesystem::create_directories(dataDir / "matches", ec);
+    VoidUnfinishedMatches(s);
 
     s.otp = s.options.otpSender ? std::move(s.options.otpSender)
                                 : MakeOtpSender(s.config, [&s](std::string_view line) { s.Log(line); });
@@ -362,6 +477,7 @@ Result<uint16_t> ServerApp::Start() {
     RpcServiceOptions rpcOptions;
     rpcOptions.log = [&s](std::string_view line) { s.Log("rpc: " + std::string(line)); };
     rpcOptions.presence = s.rooms.get();
+    rpcOptions.kycTokens = &s.kycTokens;
     s.rpc = std::make_unique<RpcService>(*s.storage, s.config, *s.otp, std::move(rpcOptions));
 
     ServerOptions web;
@@ -386,6 +502,7 @@ Result<uint16_t> ServerApp::Start() {
     http.dataDir = dataDir;
     http.post = [&s](std::function<void()> work) { asio::post(*s.pool, std::move(work)); };
     http.isSignedInOnline = [this](std::string_view userId) { return IsSignedInOnline(userId); };
+    http.kycTokens = &s.kycTokens;
     http.log = [&s](std::string_view line) { s.Log(line); };
     RegisterHttpApi(*s.web, std::move(http));
 
@@ -412,6 +529,7 @@ void ServerApp::Stop() {
     s.web->Stop();    // no hub or route callback after this
     s.rooms->Stop();  // room calls still queued on the workers are dropped from here on
     s.pool->join();   // queued RPCs and seat writes finish against a live store
+    s.referee.CloseFiles();
     s.rooms.reset();
     s.rpc.reset();
     s.storage.reset();

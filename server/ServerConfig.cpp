@@ -1,12 +1,17 @@
 #include "server/ServerConfig.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace ludo::server {
 
 namespace {
+
+#ifndef LUDO_SERVER_CONTENT_DIR
+#define LUDO_SERVER_CONTENT_DIR "server/content"
+#endif
 
 constexpr std::string_view kBasePlaceholder = "{BaseUrl}";
 
@@ -103,6 +108,16 @@ Result<void> Validate(const ServerConfig& c) {
     if (c.PinHashIterations < 1000) return MakeError("PinHashIterations must be at least 1000");
     if (c.DeviceCredentialMaxFailures < 1) return MakeError("DeviceCredentialMaxFailures must be at least 1");
     if (c.LeaderboardSize < 1 || c.LeaderboardSize > 500) return MakeError("LeaderboardSize must be 1-500");
+    const auto& r = c.Referee;
+    if (r.ActionTime < 1 || r.ActionTime > 600 || r.PawnSelectTime < 1 || r.PawnSelectTime > 600)
+        return MakeError("Referee: ActionTime and PawnSelectTime must be 1-600");
+    if (r.MaxTurnSkip < 1 || r.MaxTurnSkip > 5) return MakeError("Referee: MaxTurnSkip must be 1-5");
+    if (r.SearchSeconds < 1 || r.SearchSeconds > 3600) return MakeError("Referee: SearchSeconds must be 1-3600");
+    if (!PaiseFromRupees(r.EvenOddCost) || !PaiseFromRupees(r.EmojiCost) || r.EvenOddCount < 0 ||
+        r.EvenOddPurchases < 0)
+        return MakeError("Referee: costs must be rupee amounts, counts 0 or more");
+    for (double pause : {r.RollPause, r.StepPause, r.CapturePause, r.TurnPause, r.PauseScale})
+        if (!(pause >= 0 && pause <= 60)) return MakeError("Referee: pauses and PauseScale must be 0-60");
     const auto& l = c.Limits;
     for (const RateLimit* r : {&l.PinResetPerNumber, &l.PinResetPerConnection, &l.PinResetPerSource, &l.PinResetOverall,
                                &l.OtpPerConnection, &l.OtpPerSource, &l.OtpOverall, &l.OtpPerNumberDaily,
@@ -141,6 +156,8 @@ void ApplyArguments(ServerConfig& c, const ServerArguments& a) {
     if (a.TlsCertFile) c.TlsCertFile = *a.TlsCertFile;
     if (a.TlsKeyFile) c.TlsKeyFile = *a.TlsKeyFile;
     if (a.DevMode) c.DevMode = true;
+    if (a.RefereePauseScale) c.Referee.PauseScale = *a.RefereePauseScale;
+    if (c.DevMode) c.Payments.SimulatedPage = true;
 }
 
 Result<ServerConfig> Finish(ServerConfig c, const ServerArguments& arguments) {
@@ -180,7 +197,7 @@ ServerConfig DefaultServerConfig() {
     c.Notices = {"Welcome to Ludo Velmora! Play fair and have fun."};
     c.Banners = {{"1", "{BaseUrl}", "{BaseUrl}uploads/banners/welcome.png"}};
     constexpr double kPrizeShare = 0.9;
-    for (std::string mode : {"CLASSIC", "QUICK"}) {
+    for (std::string mode : {"CLASSIC", "QUICK", "TWOGOTI"}) {
         for (int players : {2, 4})
             c.Stakes.push_back(MakeLobby("ONLINE_" + mode + "_" + std::to_string(players), players,
                                          {0, 10, 50, 100, 500}, kPrizeShare));
@@ -208,6 +225,7 @@ ServerConfig DefaultServerConfig() {
         "The winnings board ranks players by the prizes they won in the period.";
     c.ReferLeaderboardImg = "{BaseUrl}uploads/banners/refer.png";
     c.WinLeaderboardImg = "{BaseUrl}uploads/banners/win.png";
+    c.ContentDir = LUDO_SERVER_CONTENT_DIR;
     c.Startup.ActiveAppVersion = {"", "{BaseUrl}download/ludo.apk", "1.0", "1.0", "99", false};
     c.Startup.ScaleRatio = 1;
     c.ReferralCodes = {"WELCOME"};
@@ -236,6 +254,14 @@ Result<ServerArguments> ParseServerArguments(int argc, const char* const* argv) 
             else if (arg == "--tls-cert") a.TlsCertFile = *v;
             else if (arg == "--tls-key") a.TlsKeyFile = *v;
             else a.AesKey = *v;
+        } else if (arg == "--referee-pause-scale") {
+            auto v = value(arg);
+            if (!v) return Error{v.error()};
+            char* end = nullptr;
+            const double scale = std::strtod(v->c_str(), &end);
+            if (v->empty() || *end != '\0' || !(scale >= 0 && scale <= 60))
+                return MakeError("--referee-pause-scale needs a number 0-60");
+            a.RefereePauseScale = scale;
         } else if (arg == "--port") {
             auto v = value(arg);
             if (!v) return Error{v.error()};
@@ -271,8 +297,10 @@ Result<ServerArguments> ParseServerArguments(int argc, const char* const* argv) 
 std::string ServerUsage() {
     return "usage: ludo-server [--config FILE] [--data-dir DIR] [--listen HOST[:PORT]] [--port N]\n"
            "                   [--public-url URL] [--aes-key KEY] [--tls-cert FILE --tls-key FILE] [--dev]\n"
+           "                   [--referee-pause-scale X]\n"
            "  --tls-cert, --tls-key   serve https/wss with this PEM certificate chain and key\n"
            "  --dev   development mode: OTPs are printed and written to DATA_DIR/dev-otp/MOBILE\n"
+           "  --referee-pause-scale X   multiplies the referee's animation pauses (default 1; 0 for bots)\n"
            "  The AES key is best given as LUDO_AES_KEY in the environment.\n";
 }
 
@@ -324,11 +352,19 @@ SeedData MakeSeedData(const ServerConfig& config) {
     seed.Banners = config.Banners;
     seed.Notices = config.Notices;
     seed.GameRules = config.GameRules;
-    seed.Content = {{std::string(kContentLeaderboardRules), config.LeaderboardRules},
-                    {std::string(kContentReferLeaderboardImg), config.ReferLeaderboardImg},
-                    {std::string(kContentWinLeaderboardImg), config.WinLeaderboardImg}};
+    seed.Content = MakeConfiguredContent(config).Content;
     seed.ReferralCodes = config.ReferralCodes;
     return seed;
+}
+
+ConfiguredContent MakeConfiguredContent(const ServerConfig& config) {
+    ConfiguredContent content;
+    content.Banners = config.Banners;
+    content.Notices = config.Notices;
+    content.Content = {{std::string(kContentLeaderboardRules), config.LeaderboardRules},
+                       {std::string(kContentReferLeaderboardImg), config.ReferLeaderboardImg},
+                       {std::string(kContentWinLeaderboardImg), config.WinLeaderboardImg}};
+    return content;
 }
 
 }  // namespace ludo::server

@@ -9,8 +9,12 @@
 // Texts may contain "{BaseUrl}", replaced by the server's own address (ContactModel::BaseUrl,
 // which ends with "/"), so the default links point at this server wherever it runs.
 //
-// The content lists (stakes, plans, gifts, banners, notices, rules, referral codes) seed a fresh
-// data folder only; afterwards the database is the truth and editing the file changes nothing.
+// The content lists (stakes, plans, gifts, rules, referral codes) seed a fresh data folder only;
+// afterwards the database is the truth and editing them in the file changes nothing. The
+// operator's messages are different: Notices, Banners, LeaderboardRules, ReferLeaderboardImg and
+// WinLeaderboardImg are applied at every start (MakeConfiguredContent), so an edit of the file
+// shows after a restart. Banner pictures are served under {BaseUrl}uploads/banners/NAME from
+// DATA_DIR/uploads/banners/, else from ContentDir/banners/ (the pictures shipped with the server).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +63,16 @@ struct WithdrawalConfig {
 LUDO_RECORD(WithdrawalConfig, MinWithdraw, MaxWithdraw, WithdrawChargeBank, IsBankFixed, WithdrawChargeUpi,
             IsUpiFixed, WithdrawChargePaytm, IsPaytmFixed, RequireOtp)
 
+// How coin plans are paid. The simulated page stands in for a provider in development: it
+// credits a plan for a button press, so it must never run where real money is at stake.
+// A production provider calls POST /api/payment/callback with fields signed by CallbackSecret
+// (see README: "Payments"); with an empty secret that route refuses everything.
+struct PaymentConfig {
+    bool SimulatedPage = false;  // also on with --dev
+    std::string CallbackSecret;  // HMAC-SHA256 key shared with the provider; never logged
+};
+LUDO_RECORD(PaymentConfig, SimulatedPage, CallbackSecret)
+
 struct OtpConfig {
     int TtlSeconds = 300;  // a code expires this long after it was sent
     int MaxAttempts = 5;   // wrong tries before the code is void
@@ -66,6 +80,29 @@ struct OtpConfig {
 };
 LUDO_RECORD(OtpConfig, TtlSeconds, MaxAttempts, MaxPerHour)
 
+// How the referee runs a match. Times in seconds. The pauses let the players' screens finish
+// their animations before the next turn; PauseScale multiplies every one of them (0 for bots and
+// load tests).
+struct RefereeConfig {
+    int ActionTime = 15;       // to roll
+    int PawnSelectTime = 10;   // to choose a pawn
+    int MaxTurnSkip = 3;       // missed rolls that put a player out
+    int SearchSeconds = 60;    // a public table waits this long for its players
+    bool IsEvenOddEnable = true;
+    double EvenOddCost = 5;    // rupees per purchase
+    int EvenOddCount = 3;      // parity choices per purchase
+    int EvenOddPurchases = 1;  // purchases per player and match
+    bool IsEnableAutoDiceRoll = true;
+    double EmojiCost = 1;      // rupees per emoji
+    double RollPause = 1.0;    // the dice animating
+    double StepPause = 0.35;   // per square a pawn walks
+    double CapturePause = 0.3; // per captured pawn walking home
+    double TurnPause = 0.5;    // after a roll that moves nothing
+    double PauseScale = 1;
+};
+LUDO_RECORD(RefereeConfig, ActionTime, PawnSelectTime, MaxTurnSkip, SearchSeconds, IsEvenOddEnable, EvenOddCost,
+            EvenOddCount, EvenOddPurchases, IsEnableAutoDiceRoll, EmojiCost, RollPause, StepPause, CapturePause,
+            TurnPause, PauseScale)
 // Limits against abuse by one number, one connection or one source address (an IP address: the
 // tests and a server behind one proxy see a single one, so these are settings, not constants).
 struct LimitsConfig {
@@ -121,10 +158,13 @@ struct ServerConfig {
     double WelcomeBonus = 10;    // bonus coins of a new account
     double ReferralPoints = 1;   // referral leaderboard points per new user referred
     WithdrawalConfig Withdrawal;
+    PaymentConfig Payments;
     OtpConfig Otp;
     int PinHashIterations = 100000;        // PBKDF2 rounds of a stored PIN
     int DeviceCredentialMaxFailures = 5;   // wrong automatic sign-ins before the device must use an OTP
     int LeaderboardSize = 50;
+    std::string ContentDir;  // the server's shipped pictures (banners/); default: the source tree's
+    RefereeConfig Referee;
     LimitsConfig Limits;
     // TLS on the listening port: PEM files of the certificate chain and its private key (both or
     // neither). Without them the server speaks plain HTTP; put it behind a TLS proxy then.
@@ -136,8 +176,8 @@ struct ServerConfig {
 };
 LUDO_RECORD(ServerConfig, ListenAddress, Port, PublicUrl, DataDir, AesKey, DevMode, Contact, Notices, Banners, Stakes,
             ShopPlans, Gifts, GameRules, LeaderboardRules, ReferLeaderboardImg, WinLeaderboardImg, Startup,
-            ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Otp, PinHashIterations,
-            DeviceCredentialMaxFailures, LeaderboardSize, Limits, TlsCertFile, TlsKeyFile)
+            ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Payments, Otp, PinHashIterations,
+            DeviceCredentialMaxFailures, LeaderboardSize, ContentDir, Referee, Limits, TlsCertFile, TlsKeyFile)
 
 // Command-line settings; absent ones leave the file's or the default value.
 struct ServerArguments {
@@ -150,6 +190,7 @@ struct ServerArguments {
     std::optional<std::string> TlsCertFile;  // --tls-cert FILE
     std::optional<std::string> TlsKeyFile;   // --tls-key FILE
     bool DevMode = false;                    // --dev
+    std::optional<double> RefereePauseScale; // --referee-pause-scale X
     bool Help = false;                       // --help
 };
 
@@ -168,6 +209,8 @@ Result<ServerConfig> LoadServerConfigText(std::string_view jsonText, const Serve
 
 // What a fresh data folder is seeded with.
 SeedData MakeSeedData(const ServerConfig& config);
+// The operator's content of the configuration, applied at every start.
+ConfiguredContent MakeConfiguredContent(const ServerConfig& config);
 
 // Content keys of the seeded texts.
 inline constexpr std::string_view kContentLeaderboardRules = "leaderboard_rules";

@@ -2,6 +2,7 @@
 //
 //   ludo-server --listen 127.0.0.1:PORT --data-dir DIR [--config FILE] [--dev] [--aes-key KEY]
 //               [--io-threads N] [--workers N]
+//   ludo-server admin audit|kyc ...|withdrawals ... --data-dir DIR   (the operator's commands)
 //
 // Port 0 picks a free port. Once serving, the one line "listening on HOST:PORT" goes to stdout
 // (flushed, for scripts and test fixtures to read); everything else is logged to stderr.
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 
 #include "server/ServerApp.h"
+#include "server/admin/AdminCommands.h"
 #include "server/ServerConfig.h"
 
 namespace {
@@ -73,6 +75,9 @@ void Log(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int
 
 int main(int argc, char** argv) {
     using namespace ludo::server;
+
+    if (argc > 1 && std::string(argv[1]) == "admin")
+        return RunAdminCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
 
     OwnArguments own = SplitArguments(argc, argv);
     if (!own.error.empty()) {

@@ -26,8 +26,8 @@
 #include "platform/sdl/Window.h"
 #include "platform/time/Log.h"
 
-#if HAVE_LUDO_LOBBY
-#include "lobby/ClientScreens.h"
+#if HAVE_LUDO_SCREENS
+#include "screens/ClientScreens.h"
 #endif
 #if HAVE_LUDO_GAME
 #include "game/GameScreen.h"
@@ -58,7 +58,7 @@ Result<ClientSettings> LoadConfig(const std::string& file, std::optional<std::st
 
 void MakeLongLivedObjects(const ClientSettings& settings, const std::string& assets, std::shared_ptr<AudioOutput> audio,
                           bool withConnection) {
-#if HAVE_LUDO_LOBBY
+#if HAVE_LUDO_SCREENS
     ClientScreenOptions o;
     o.assetsDir = assets;
     o.settings = settings;
@@ -142,7 +142,7 @@ Client::~Client() = default;
 Result<void> Client::Start(const ClientSettings& settings, const std::string& assetsFolder,
                            std::shared_ptr<AudioOutput> audio, const std::string& firstScreen) {
     ScreenManager& screens = runtime_.screens;
-#if HAVE_LUDO_LOBBY
+#if HAVE_LUDO_SCREENS
     ClientScreenOptions o;
     o.assetsDir = assetsFolder;
     o.settings = settings;

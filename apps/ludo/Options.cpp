@@ -1,8 +1,16 @@
 #include "apps/ludo/Options.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <thread>
 #include <set>
 #include <string_view>
+
+#include "platform/time/Log.h"
+
+extern char** environ;
 
 namespace ludo::client {
 
@@ -13,7 +21,7 @@ namespace {
 const std::set<std::string_view> kForwardedWithValue = {"--data-dir",       "--cache-dir",      "--device-profile",
                                                         "--server",         "--control-panel",  "--allow-http",
                                                         "--client-config",  "--google-account", "--facebook-account",
-                                                        "--tls-ca"};
+                                                        "--pick-image",     "--tls-ca",         "--push-token"};
 
 Result<int> Dimension(std::string_view text) {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
@@ -49,9 +57,32 @@ const char* Usage() {
            "                          cancelled\n"
            "  --facebook-account FILE the account the Facebook login stand-in returns (JSON:\n"
            "                          id, first_name, last_name, email)\n"
+           "  --pick-image FILE       the picture the image picker stand-in returns (without it\n"
+           "                          the pick is cancelled)\n"
+           "  --push-token TOKEN      the push-message token the device reports (default\n"
+           "                          desktop-<device id>)\n"
            "  --aes-key KEY           the 32-byte message key (LUDO_AES_KEY wins when set)\n"
            "  --assets DIR            the assets folder\n"
            "  --help                  this text\n";
+}
+
+void OpenInSystemBrowser(const std::string& url) {
+    // Only web addresses, and as one argument without a shell, so an address cannot run anything.
+    if (!url.starts_with("http://") && !url.starts_with("https://")) {
+        LogLine("ludo: not opening \"" + url + "\" (not a web address)");
+        return;
+    }
+    const char* const args[] = {"xdg-open", url.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) {
+        LogLine("ludo: no system browser (xdg-open) for " + url);
+        return;
+    }
+    // Reap it in the background: xdg-open returns at once after handing the address over.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
 }
 
 Result<Options> ParseOptions(int argc, const char* const* argv) {

@@ -29,5 +29,7 @@ Result<Options> ParseOptions(int argc, const char* const* argv);
 
 // The --help text.
 const char* Usage();
+// The windowed client's system browser: `xdg-open URL` for http(s) addresses (others are refused).
+void OpenInSystemBrowser(const std::string& url);
 
 }  // namespace ludo::client

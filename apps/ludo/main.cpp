@@ -17,8 +17,10 @@
 #include "app/ScriptRunner.h"
 #include "apps/ludo/ClientStartup.h"
 #include "apps/ludo/Options.h"
+#include "apps/ludo/TerminationSignals.h"
 #include "core/crypto/PackageSignature.h"
 #include "platform/device/Device.h"
+#include "platform/device/NativeStandIns.h"
 #include "platform/device/PackageInstaller.h"
 #include "platform/device/SignInStandIns.h"
 #include "platform/screens/Runtime.h"
@@ -40,6 +42,7 @@ int Fail(const std::string& message, int code = 2) {
 }
 
 int Main(int argc, char** argv) {
+    client::TerminationSignals::Block();  // before SDL, curl or the hub start a thread
     auto options = client::ParseOptions(argc, argv);
     if (!options) return Fail(options.error() + "\n" + client::Usage());
     if (options->help) {
@@ -50,6 +53,7 @@ int Main(int argc, char** argv) {
     if (options->headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (auto device = Device::ApplyCommandLine(argc, argv); !device) return Fail(device.error());
     if (auto accounts = ApplySignInStandInArguments(argc, argv); !accounts) return Fail(accounts.error());
+    if (auto standIns = ApplyNativeStandInArguments(argc, argv); !standIns) return Fail(standIns.error());
     auto settings = client::LoadSettings(*options, argc, argv);
     if (!settings) return Fail(settings.error());
     // Self-update packages must come from this app's publisher.
@@ -74,12 +78,19 @@ int Main(int argc, char** argv) {
     auto window = sdl::Window::Open(runtime, windowOptions);
     if (!window) return Fail(window.error(), 1);
     client::FollowWindow(**window);
+    ScreenCapture::SetCapturer([w = window->get()](const std::filesystem::path& file) { return w->Screenshot(file); });
+    // A person at a window gets pages in the system browser; headless runs only log them.
+    if (!options->headless) Device::SetUrlLauncher(client::OpenInSystemBrowser);
 
     std::shared_ptr<AudioOutput> audio;
     if (auto opened = sdl::OpenAudioOutput(assets))
         audio = *opened;
     else
         LogLine("ludo: no sound (" + opened.error() + ")");
+
+    client::TerminationSignals::Watch([&runtime] {
+        if (!runtime.screens.QuitRequested()) runtime.screens.Quit();
+    });
 
     client::Client app(runtime, **window);
     if (auto started = app.Start(*settings, assets, audio, options->firstScreen); !started)
@@ -102,6 +113,7 @@ int Main(int argc, char** argv) {
     }
     if (!runtime.screens.QuitRequested()) runtime.screens.Quit();  // OnApplicationQuit, whatever ended the loop
     PreferenceManager::Close();
+    if (const int signal = client::TerminationSignals::Received()) return 128 + signal;
     return code;
 }
 

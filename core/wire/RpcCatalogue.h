@@ -50,9 +50,9 @@ using S = RpcDataShape;
 }  // namespace rpc_catalogue_detail
 
 // Every name of the RPC holder, in its order.
-inline constexpr std::array<RpcCatalogueEntry, 39> kRpcCatalogue = [] {
+inline constexpr std::array<RpcCatalogueEntry, 40> kRpcCatalogue = [] {
     using namespace rpc_catalogue_detail;
-    return std::array<RpcCatalogueEntry, 39>{{
+    return std::array<RpcCatalogueEntry, 40>{{
         {"GAME_RULES", RPC::GAME_RULES, O::Client, K::None, "", "", "GameRulesModel", S::List, true},
         {"LEADER_BOARD_RULES", RPC::LEADER_BOARD_RULES, O::Client, K::None, "", "", "NoticeModel", S::Object, true},
         {"CHECK_FOR_UPDATE", RPC::CHECK_FOR_UPDATE, O::Client, K::Map, "", "", "UpdateAppModel", S::Object, true},
@@ -90,6 +90,7 @@ inline constexpr std::array<RpcCatalogueEntry, 39> kRpcCatalogue = [] {
         {"N_LOGOUT", RPC::N_LOGOUT, O::Server, K::None, "", "", "", S::None, true},
         {"BANNER_LIST", RPC::BANNER_LIST, O::Server, K::None, "", "", "BannerDataModel", S::List, true},
         {"PRIVATE_TABLE_GET", RPC::PRIVATE_TABLE_GET, O::Client, K::Map, "", "UserId,TblId", "PvtTblInfoModel", S::Object, true},
+        {"GET_KYC_UPLOAD_TOKEN", RPC::GET_KYC_UPLOAD_TOKEN, O::Client, K::Map, "", "UserId", "KycUploadTokenModel", S::Object, true},
         {"SEND_CHAT_MESSAGE", RPC::SEND_CHAT_MESSAGE, O::Broadcast, K::None, "", "", "", S::None, false},
         {"SEND_EMOJI", RPC::SEND_EMOJI, O::Broadcast, K::None, "", "", "", S::None, false},
     }};

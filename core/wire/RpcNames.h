@@ -44,6 +44,8 @@ struct RPC {
     static constexpr std::string_view N_LOGOUT = "n_logout";
     static constexpr std::string_view BANNER_LIST = "banner_list";
     static constexpr std::string_view PRIVATE_TABLE_GET = "getpvttable";
+    // The token that binds a KYC form (an HTTP post) to the signed-in connection that sends it.
+    static constexpr std::string_view GET_KYC_UPLOAD_TOKEN = "getkycuploadtoken";
     // Room broadcast methods (not answered as RPCs), kept here with the other names.
     static constexpr std::string_view SEND_CHAT_MESSAGE = "ChatMessage";
     static constexpr std::string_view SEND_EMOJI = "SendEmoji";

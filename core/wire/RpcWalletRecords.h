@@ -98,6 +98,12 @@ struct KycModel {
 };
 LUDO_RECORD(KycModel, UserId, Name, Address, PanCard, AdhaarCardFront, AdhaarCardBack, KycStatus)
 
+// Reply of "getkycuploadtoken": the one-use token the KYC form carries as "UploadToken".
+struct KycUploadTokenModel {
+    std::string Token;
+};
+LUDO_RECORD(KycUploadTokenModel, Token)
+
 // One coin plan of "shopplanlist"; `PaymentUrl` opens in the in-app browser.
 struct PlanModel {
     std::string Id;

@@ -22,6 +22,7 @@ struct State {
     std::filesystem::path storedIdFolder;
     std::vector<std::string> openedUrls;
     std::vector<ShareRequest> shared;
+    std::function<void(const std::string&)> urlLauncher;
     int vibrations = 0;
 };
 
@@ -179,11 +180,13 @@ void Device::SetTemporaryCachePath(std::filesystem::path folder) { S().cacheFold
 void Device::OpenURL(const std::string& url) {
     LogLine("device: open-url " + url);
     S().openedUrls.push_back(url);
+    if (S().urlLauncher) S().urlLauncher(url);
 }
 const std::vector<std::string>& Device::OpenedUrls() { return S().openedUrls; }
+void Device::SetUrlLauncher(std::function<void(const std::string& url)> launcher) { S().urlLauncher = std::move(launcher); }
 
 void Device::Share(ShareRequest request) {
-    LogLine("device: share \"" + request.subject + "\" " + request.filePath);
+    LogLine("device: share \"" + request.subject + "\" " + request.filePath + ": " + request.text);
     S().shared.push_back(std::move(request));
 }
 const std::vector<ShareRequest>& Device::SharedItems() { return S().shared; }

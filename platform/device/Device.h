@@ -65,8 +65,12 @@ public:
     static void SetTemporaryCachePath(std::filesystem::path folder);
 
     // --- native stand-ins ---
+    // Records and logs the address, then hands it to the launcher when one is set (the windowed
+    // app's system browser); tests and headless runs only record it.
     static void OpenURL(const std::string& url);
+    static void SetUrlLauncher(std::function<void(const std::string& url)> launcher);
     static const std::vector<std::string>& OpenedUrls();
+    // Logs the file, subject and text it would share and records them.
     static void Share(ShareRequest request);
     static const std::vector<ShareRequest>& SharedItems();
     static void Vibrate();

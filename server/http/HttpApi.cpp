@@ -2,6 +2,7 @@
 // (pages in Pages.cpp).
 #include "server/http/HttpApi.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "server/ServerConfig.h"
 #include "server/http/HttpPages.h"
 #include "server/http/Uploads.h"
+#include "server/rpc/KycRecords.h"
+#include "server/rpc/KycUploadTokens.h"
 #include "server/hub/WebServer.h"
 #include "server/storage/Storage.h"
 
@@ -92,17 +95,19 @@ void SubmitKyc(const HttpApiEnv& env, const HttpRequest& request, const WebServe
     auto refuse = [&](std::string_view message) { reply(Reply(kMethod, false, message)); };
     const std::string userId = Field(request, "UserId");
     if (!IsUserId(userId)) return refuse(http_msg::kUnauthorized);
-    // The form names the user only by id: it counts only while that user is signed in.
     if (!env.isSignedInOnline || !env.isSignedInOnline(userId)) return refuse(http_msg::kSignInFirst);
+    // The form names its user by id only: it counts when it carries the one-use token that
+    // user's own signed-in connection was given ("getkycuploadtoken").
+    if (!env.kycTokens || !env.kycTokens->Take(Field(request, "UploadToken"), userId, Now(env))) {
+        Log(env, "http: refused a KYC form without its sender's upload token");
+        return refuse(http_msg::kUnauthorized);
+    }
     auto user = env.storage->FindUserById(userId);
     if (!user) {
         Log(env, "http: kyc: " + user.error());
         return refuse(http_msg::kFailed);
     }
     if (!*user) return refuse(http_msg::kUnauthorized);
-    // A form that also carries the account Guid must carry the right one.
-    if (const std::string guid = Field(request, "Guid"); !guid.empty() && !json::EqualsIgnoreCase(guid, (*user)->Guid))
-        return refuse(http_msg::kUnauthorized);
 
     const std::string name = Field(request, "Name");
     const std::string address = Field(request, "Address");
@@ -127,26 +132,37 @@ void SubmitKyc(const HttpApiEnv& env, const HttpRequest& request, const WebServe
     kyc.KycStatus = "pending";
     struct Document {
         const char* field;
-        std::string* url;
+        std::string* storedName;
     };
     const Document documents[] = {{"PanCard", &kyc.PanCard},
                                   {"AdhaarCardFront", &kyc.AdhaarCardFront},
                                   {"AdhaarCardBack", &kyc.AdhaarCardBack}};
-    for (const auto& d : documents) {
-        auto bytes = ReadPictureField(request, d.field, env.maxKycPictureBytes);
-        if (!bytes) return refuse(std::string(d.field) + ": " + bytes.error());
-        auto stored = StorePicture(env.dataDir, kKycFolder, *bytes);
+    // All three are read before any is stored, so a bad third picture leaves no files behind.
+    std::string pictures[3];
+    for (size_t i = 0; i < 3; ++i) {
+        auto bytes = ReadPictureField(request, documents[i].field, env.maxKycPictureBytes);
+        if (!bytes) return refuse(std::string(documents[i].field) + ": " + bytes.error());
+        pictures[i] = std::move(*bytes);
+    }
+    auto forget = [&] {
+        for (const auto& d : documents)
+            if (!d.storedName->empty()) RemoveStoredPicture(env.dataDir, kKycFolder, *d.storedName);
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        auto stored = StorePicture(env.dataDir, kKycFolder, pictures[i]);
         if (!stored) {
             Log(env, "http: kyc: " + stored.error());
+            forget();
             return refuse(http_msg::kFailed);
         }
-        *d.url = env.config->Contact.BaseUrl + "uploads/kyc/" + *stored;
+        *documents[i].storedName = *stored;  // a private file name, never an address
     }
     if (auto saved = env.storage->PutKyc(kyc, Now(env)); !saved) {
         Log(env, "http: kyc: " + saved.error());
+        forget();
         return refuse(http_msg::kFailed);
     }
-    reply(Reply(kMethod, true, http_msg::kKycSubmitted, json::ToJson(kyc)));
+    reply(Reply(kMethod, true, http_msg::kKycSubmitted, json::ToJson(KycReplyOf(kyc, userId))));
 }
 
 // ---- profile picture -------------------------------------------------------------------------
@@ -191,7 +207,8 @@ void ServePicture(const HttpApiEnv& env, std::string_view folder, const HttpRequ
                   const WebServer::Reply& reply) {
     const std::string prefix = "/uploads/" + std::string(folder) + "/";
     const std::string_view name = std::string_view(request.path).substr(prefix.size());
-    auto file = FindStoredPicture(env.dataDir, folder, name);
+    auto file = folder == kBannerFolder ? FindBannerPicture(env.dataDir, env.config->ContentDir, name)
+                                        : FindStoredPicture(env.dataDir, folder, name);
     if (!file) return reply(HttpResponse::Text(404, "Not found."));
     std::ifstream in(*file, std::ios::binary);
     std::ostringstream bytes;
@@ -226,6 +243,26 @@ void ServeUpdatePackage(const HttpApiEnv& env, const HttpRequest&, const WebServ
     reply(std::move(r));
 }
 
+// ---- revealed hands --------------------------------------------------------------------------
+
+// GET /api/hand/<HandId>: the seed, rolls, moves and ranks of a finished match, so anyone can
+// replay its dice. Unknown or unfinished hands (and anything that is not a hand id) are 404.
+void ServeHand(const HttpApiEnv& env, const HttpRequest& request, const WebServer::Reply& reply) {
+    constexpr std::string_view prefix = "/api/hand/";
+    const std::string_view id = std::string_view(request.path).substr(prefix.size());
+    const bool wellFormed = id.size() == 64 && std::all_of(id.begin(), id.end(), [](char c) {
+                                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                            });
+    if (!wellFormed) return reply(HttpResponse::Text(404, "Not found."));
+    auto hand = env.storage->GetFinishedHand(id);
+    if (!hand) {
+        Log(env, "http: a hand could not be read: " + hand.error());
+        return reply(HttpResponse::Text(500, "Internal server error."));
+    }
+    if (!*hand) return reply(HttpResponse::Text(404, "Not found."));
+    reply(HttpResponse::Json(std::move(**hand)));
+}
+
 // Runs `work` on the worker side; a throw becomes a failed reply, never a lost request.
 void Offload(const Env& env, HttpRequest request, WebServer::Reply reply,
              void (*work)(const HttpApiEnv&, const HttpRequest&, const WebServer::Reply&)) {
@@ -254,12 +291,15 @@ void RegisterHttpApi(WebServer& server, HttpApiEnv options) {
         Offload(env, std::move(r), std::move(reply),
                 [](const HttpApiEnv& e, const HttpRequest& q, const WebServer::Reply& a) { ServePicture(e, kProfileFolder, q, a); });
     });
-    server.RouteAsync("GET", "/uploads/kyc/*", [env](HttpRequest r, WebServer::Reply reply) {
+    server.RouteAsync("GET", "/uploads/banners/*", [env](HttpRequest r, WebServer::Reply reply) {
         Offload(env, std::move(r), std::move(reply),
-                [](const HttpApiEnv& e, const HttpRequest& q, const WebServer::Reply& a) { ServePicture(e, kKycFolder, q, a); });
+                [](const HttpApiEnv& e, const HttpRequest& q, const WebServer::Reply& a) { ServePicture(e, kBannerFolder, q, a); });
     });
     server.RouteAsync("GET", "/download/ludo.apk", [env](HttpRequest r, WebServer::Reply reply) {
         Offload(env, std::move(r), std::move(reply), ServeUpdatePackage);
+    });
+    server.RouteAsync("GET", "/api/hand/*", [env](HttpRequest r, WebServer::Reply reply) {
+        Offload(env, std::move(r), std::move(reply), ServeHand);
     });
     RegisterHttpPages(server, env);
     // Routes that read a body say how much; every other route takes none. A picture may come as
@@ -271,6 +311,8 @@ void RegisterHttpApi(WebServer& server, HttpApiEnv options) {
     server.SetBodyLimit("POST", "/api/update-device-info", kFormSlack);
     server.SetBodyLimit("POST", "/api/UploadProfilePic", encoded(env->maxProfilePictureBytes));
     server.SetBodyLimit("POST", "/api/Kyc", 3 * encoded(env->maxKycPictureBytes));
+    RegisterPaymentRoutes(server, env);
+    for (const char* path : {"/pay", "/pay/", "/api/payment/callback"}) server.SetBodyLimit("POST", path, kFormSlack);
 }
 
 }  // namespace ludo::server

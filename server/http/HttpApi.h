@@ -6,15 +6,19 @@
 //   POST /api/update-device-info   device report; acknowledged
 //   POST /api/Kyc                  KYC documents (three pictures) for review
 //   POST /api/UploadProfilePic     a new profile picture
-//   GET  /uploads/profile/<name>, /uploads/kyc/<name>   stored pictures (generated names only)
+//   GET  /uploads/profile/<name>   stored profile pictures (generated names only); KYC documents
+//                                  are never served (operators use `ludo-server admin kyc`)
+//   GET  /pay/?plan=ID&userid=N, POST /pay/   the simulated payment page (development only)
+//   POST /api/payment/callback     a payment provider's signed notice of a completed payment
 //   GET  /user/ledger/, /user/team/, /rules, /terms, /privacy   plain pages the app links to
 //   GET  /download/ludo.apk        the self-update package, DATA_DIR/download/ludo.apk (404 when
 //                                  absent; signed with scripts/sign-package)
 //
 // Who may post: a picture upload names the user by UserId and Guid, and both must match the
-// account; a KYC post names only the UserId, so it is taken only while that user is signed in
-// on a live hub connection. Pictures must be PNG or JPEG (checked by their bytes) and within
-// the size limits. Replies are RpcResponseModel JSON, Status false with a Message on refusal.
+// account; a KYC post names the UserId and carries the one-use "UploadToken" that the user's own
+// signed-in hub connection obtained ("getkycuploadtoken"), and the user must still be signed in.
+// Pictures must be PNG or JPEG (checked by their bytes) and within the size limits. Replies are
+// RpcResponseModel JSON, Status false with a Message on refusal.
 //
 // Threading: route handlers run on IO threads; everything that touches storage or files is
 // handed to `post` and answered from there.
@@ -29,6 +33,7 @@ namespace ludo::server {
 struct ServerConfig;
 class Storage;
 class WebServer;
+class KycUploadTokens;
 
 struct HttpApiEnv {
     const ServerConfig* config = nullptr;  // must outlive the server
@@ -36,6 +41,7 @@ struct HttpApiEnv {
     std::filesystem::path dataDir;
     std::function<void(std::function<void()>)> post;        // runs blocking work off the IO threads
     std::function<bool(std::string_view userId)> isSignedInOnline;
+    KycUploadTokens* kycTokens = nullptr;                   // must outlive the server; none: no KYC form is taken
     std::function<std::int64_t()> now;                      // Unix seconds; system clock when empty
     std::function<void(std::string_view)> log;
     size_t maxProfilePictureBytes = 2 * 1024 * 1024;

@@ -7,9 +7,7 @@
 
 namespace ludo::server {
 
-namespace {
-
-HttpResponse Page(const HttpApiEnv& env, std::string_view title, const std::string& bodyHtml) {
+HttpResponse HtmlPage(const HttpApiEnv& env, std::string_view title, const std::string& bodyHtml) {
     const std::string brand = HtmlEscape(env.config->Contact.BrandName);
     HttpResponse r;
     r.contentType = "text/html; charset=utf-8";
@@ -20,6 +18,12 @@ HttpResponse Page(const HttpApiEnv& env, std::string_view title, const std::stri
              "</head><body><h1>" + HtmlEscape(title) + "</h1>\n" + bodyHtml + "\n</body></html>\n";
     r.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
     return r;
+}
+
+namespace {
+
+HttpResponse Page(const HttpApiEnv& env, std::string_view title, const std::string& bodyHtml) {
+    return HtmlPage(env, title, bodyHtml);
 }
 
 std::string Paragraph(std::string_view text) { return "<p>" + HtmlEscape(text) + "</p>"; }

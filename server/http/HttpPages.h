@@ -13,6 +13,16 @@ struct HttpApiEnv;
 class WebServer;
 
 void RegisterHttpPages(WebServer& server, std::shared_ptr<const HttpApiEnv> env);
+// The payment page and the provider's callback (PaymentPages.cpp).
+void RegisterPaymentRoutes(WebServer& server, std::shared_ptr<const HttpApiEnv> env);
+
+struct HttpResponse;
+// What a provider signs for the payment callback: the five fields joined by '|'
+// (PaymentId|UserId|PlanId|Amount|Status); the Signature is its HMAC-SHA256 in hex.
+std::string PaymentSignedText(std::string_view paymentId, std::string_view userId, std::string_view planId,
+                              std::string_view amount, std::string_view status);
+// A page of this site: the title as heading, `bodyHtml` (already escaped) below it.
+HttpResponse HtmlPage(const HttpApiEnv& env, std::string_view title, const std::string& bodyHtml);
 
 // Text made safe to stand in HTML (& < > " ').
 std::string HtmlEscape(std::string_view text);

@@ -18,6 +18,13 @@ bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
 
 bool IsOurFolder(std::string_view folder) { return folder == kProfileFolder || folder == kKycFolder; }
 
+// Profile pictures are public (uploads/, served by name); KYC documents live outside it, in a
+// folder only the server's user may read, and are never served.
+std::filesystem::path FolderOf(const std::filesystem::path& dataDir, std::string_view folder) {
+    if (folder == kKycFolder) return dataDir / "private" / "kyc";
+    return dataDir / "uploads" / std::string(folder);
+}
+
 // Base64 text grows 4/3: a text longer than this cannot hold an allowed picture.
 size_t MaxBase64Chars(size_t maxBytes) { return (maxBytes + 2) / 3 * 4 + 64; }
 
@@ -83,9 +90,13 @@ Result<std::string> StorePicture(const std::filesystem::path& dataDir, std::stri
     const std::string name = *hex + std::string(PictureExtension(*type));
 
     std::error_code ec;
-    const auto dir = dataDir / "uploads" / std::string(folder);
+    const auto dir = FolderOf(dataDir, folder);
     std::filesystem::create_directories(dir, ec);
     if (ec) return MakeError("cannot create " + dir.string() + ": " + ec.message());
+    if (folder == kKycFolder) {
+        for (const auto& d : {dir.parent_path(), dir})
+            std::filesystem::permissions(d, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    }
     // Written aside and renamed, so a GET never serves half a file.
     const auto temporary = dir / (name + ".part");
     {
@@ -118,10 +129,36 @@ bool IsStoredPictureName(std::string_view name) {
 std::optional<std::filesystem::path> FindStoredPicture(const std::filesystem::path& dataDir, std::string_view folder,
                                                        std::string_view name) {
     if (!IsOurFolder(folder) || !IsStoredPictureName(name)) return std::nullopt;
-    auto file = dataDir / "uploads" / std::string(folder) / std::string(name);
+    auto file = FolderOf(dataDir, folder) / std::string(name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     return file;
+}
+
+void RemoveStoredPicture(const std::filesystem::path& dataDir, std::string_view folder, std::string_view name) {
+    auto file = FindStoredPicture(dataDir, folder, name);
+    if (!file) return;
+    std::error_code ec;
+    std::filesystem::remove(*file, ec);
+}
+
+bool IsBannerPictureName(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 64) return false;
+    for (char c : name.substr(0, dot))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) return false;
+    const std::string_view extension = name.substr(dot);
+    return extension == ".png" || extension == ".jpg";
+}
+
+std::optional<std::filesystem::path> FindBannerPicture(const std::filesystem::path& dataDir,
+                                                       const std::filesystem::path& contentDir, std::string_view name) {
+    if (!IsBannerPictureName(name)) return std::nullopt;
+    std::error_code ec;
+    for (const auto& file : {dataDir / "uploads" / std::string(kBannerFolder) / std::string(name),
+                             contentDir / std::string(kBannerFolder) / std::string(name)})
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    return std::nullopt;
 }
 
 }  // namespace ludo::server

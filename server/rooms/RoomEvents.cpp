@@ -58,6 +58,20 @@ public:
                                 nullptr);
     }
 
+    void SendEventToOthers(std::string_view exceptUserId, const BaseDataModel& event) override {
+        const std::string except(exceptUserId);
+        registry_.SendToPlayers(slot_.room, std::string(HubClientMethod::EventResponse), EventJson(slot_.room, event),
+                                &except);
+    }
+
+    void SendBroadcastToAll(const BroadcastDataModel& broadcast) override {
+        BroadcastDataModel out = broadcast;
+        out.RoomId = slot_.room.RoomId;
+        out.LobbyId = slot_.room.LobbyId;
+        registry_.SendToPlayers(slot_.room, std::string(HubClientMethod::OnPublicBroadcast), EnvelopeToJsonText(out),
+                                nullptr);
+    }
+
     RoomTimerId Schedule(double seconds, std::function<void(RoomContext&)> callback) override {
         auto self = std::make_shared<RoomTimerId>(0);
         RoomRegistry* registry = &registry_;
@@ -144,6 +158,13 @@ Result<void> RoomRegistry::HandleBroadcast(const std::string& connectionId, cons
     out.LobbyId = slot->room.LobbyId;
     SendToPlayers(slot->room, std::string(HubClientMethod::OnPublicBroadcast), EnvelopeToJsonText(out), nullptr);
     return {};
+}
+
+bool RoomRegistry::RunInRoom(std::string_view roomId, const std::function<void(RoomContext&)>& work) {
+    Slot* slot = FindSlot(roomId);
+    if (!slot) return false;
+    work(*slot->context);
+    return true;
 }
 
 // ---- the outbox ------------------------------------------------------------------------------

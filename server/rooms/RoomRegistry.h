@@ -74,6 +74,15 @@ public:
     // the user is offline and its seat (if any) drops.
     void ConnectionEnded(const std::string& connectionId);
 
+    // Runs `work` with the context of a room that still exists (work handed back to the room
+    // from elsewhere, such as a storage answer); false when the room is gone.
+    bool RunInRoom(std::string_view roomId, const std::function<void(RoomContext&)>& work);
+    // True while `userId` holds a seat in room `roomId`.
+    bool HasSeat(std::string_view userId, std::string_view roomId) const {
+        const Room* room = FindRoom(roomId);
+        return room && room->FindPlayer(userId);
+    }
+
     // The hub calls queued since the last take, in order.
     std::vector<RoomMessage> TakeMessages();
 

@@ -171,6 +171,15 @@ void RoomService::ConnectionEnded(std::string connectionId) {
     impl_->Run([c = std::move(connectionId)](RoomRegistry& r) { r.ConnectionEnded(c); });
 }
 
+void RoomService::RunInRoom(std::string roomId, std::function<void(RoomContext&)> work) {
+    impl_->Run([id = std::move(roomId), w = std::move(work)](RoomRegistry& r) { r.RunInRoom(id, w); });
+}
+
+bool RoomService::HasSeat(std::string_view userId, std::string_view roomId) {
+    return impl_->Ask<bool>([u = std::string(userId), id = std::string(roomId)](RoomRegistry& r) { return r.HasSeat(u, id); },
+                            false);
+}
+
 void RoomService::Inspect(const std::function<void(const RoomRegistry&)>& look) {
     impl_->Ask<bool>(
         [&look](RoomRegistry& r) {

@@ -44,11 +44,16 @@ public:
     void HandleBroadcast(std::string connectionId, ReceivedBroadcast broadcast);
     void ConnectionEnded(std::string connectionId);
 
+    // Runs `work` on the logic thread in room `roomId` when the room still exists, then sends
+    // what it queued. From any thread; never waits.
+    void RunInRoom(std::string roomId, std::function<void(RoomContext&)> work);
+
     // Runs `look` on the logic thread and waits for it (diagnostics and tests).
     void Inspect(const std::function<void(const RoomRegistry&)>& look);
 
     OnlinePlayers OnlineCounts() override;
     int WaitingAt(std::string_view lobbyName) override;
+    bool HasSeat(std::string_view userId, std::string_view roomId) override;
 
     struct Impl;
 

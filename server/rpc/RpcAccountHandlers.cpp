@@ -110,7 +110,15 @@ Answer RegisterWithMobile(Env& env, Call& call, const RegisterReqModel& req, con
     auto created = env.storage.CreateUser(user);
     if (!created) return Failed(env, "register", created.error());
     if (!created->accepted()) return Answer::Refuse(msg::kAlreadyRegistered);
-    return SignIn(env, call, created->value, deviceId, *mob, "", "Registered successfully!");
+    // The device gets its bound credential (the reply's Pin), as a sign-in with an OTP gives
+    // one: a new connection of this device signs in again with it, without a new OTP.
+    std::string token;
+    if (!deviceId.empty()) {
+        auto issued = IssueDeviceToken(env, created->value, *mob, deviceId);
+        if (!issued) return Failed(env, "register", issued.error());
+        token = *issued;
+    }
+    return SignIn(env, call, created->value, deviceId, *mob, token, "Registered successfully!");
 }
 
 // Google sign-up: the client sends the account id as LoginId (and as PIN, which is therefore no

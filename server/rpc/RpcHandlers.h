@@ -155,6 +155,7 @@ Answer WithdrawAmount(Env&, Call&);
 Answer WithdrawCancel(Env&, Call&);
 Answer WithdrawalList(Env&, Call&);
 Answer GetKycData(Env&, Call&);
+Answer GetKycUploadToken(Env&, Call&);
 Answer ShopPlanList(Env&, Call&);
 Answer GiftList(Env&, Call&);
 Answer ClaimGift(Env&, Call&);

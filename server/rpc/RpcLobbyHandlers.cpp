@@ -152,6 +152,12 @@ Answer CurrentGame(Env& env, Call& call) {
     auto game = env.storage.GetCurrentGame(caller.user->UserId);
     if (!game) return Failed(env, "currentgame", game.error());
     CurrentGameDataModel reply;  // empty ids: no match to resume
+    if (*game && env.options.presence && !env.options.presence->HasSeat(caller.user->UserId, (*game)->RoomId)) {
+        // The room is gone (a restart, or the seat ended unseen): nothing to resume.
+        if (auto cleared = env.storage.ClearCurrentGame(caller.user->UserId); !cleared)
+            return Failed(env, "currentgame", cleared.error());
+        game->reset();
+    }
     if (*game) {
         const auto& g = **game;
         reply = {g.RoomName, g.LobbyId, g.RoomId, g.IsSearchingEnable, g.MaxPlayer, RupeesFromPaise(g.Bet)};

@@ -379,6 +379,7 @@ constexpr Route kRoutes[] = {
     {RPC::N_LOGOUT, ServerOnly},
     {RPC::BANNER_LIST, BannerList},
     {RPC::PRIVATE_TABLE_GET, GetPvtTable},
+    {RPC::GET_KYC_UPLOAD_TOKEN, GetKycUploadToken},
 };
 
 Handler FindHandler(std::string_view method) {

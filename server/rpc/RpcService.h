@@ -36,6 +36,7 @@ namespace ludo::server {
 
 class Storage;
 class OtpSender;
+class KycUploadTokens;
 struct ServerConfig;
 
 // Live counts that only the room service knows. Without one, the counts come from the stored
@@ -46,12 +47,16 @@ public:
     virtual OnlinePlayers OnlineCounts() = 0;
     // Players searching at a stake lobby such as "ONLINE_CLASSIC_2_10".
     virtual int WaitingAt(std::string_view lobbyName) = 0;
+    // True while the user holds a seat in that room (a stored current game may outlive its
+    // room: a server restart forgets every room).
+    virtual bool HasSeat(std::string_view userId, std::string_view roomId) = 0;
 };
 
 struct RpcServiceOptions {
     std::function<std::int64_t()> now;              // Unix seconds; the system clock when empty
     std::function<void(std::string_view)> log;      // refusal causes and store failures; never values
     PresenceSource* presence = nullptr;             // not owned; must outlive the service
+    KycUploadTokens* kycTokens = nullptr;           // not owned; without it no KYC token is issued
 };
 
 struct RpcOutcome {

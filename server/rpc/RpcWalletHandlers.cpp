@@ -2,6 +2,8 @@
 // gifts and their claim.
 #include <cmath>
 
+#include "server/rpc/KycRecords.h"
+#include "server/rpc/KycUploadTokens.h"
 #include "server/rpc/RpcHandlers.h"
 #include "server/rpc/Validation.h"
 
@@ -151,9 +153,17 @@ Answer GetKycData(Env& env, Call& call) {
     if (!caller) return caller.refusal;
     auto kyc = env.storage.GetKyc(caller.user->UserId);
     if (!kyc) return Failed(env, "getkycdata", kyc.error());
-    KycModel record = kyc->value_or(KycModel{});
-    record.UserId = caller.user->UserId;
-    return Answer::Ok(json::ToJson(record));
+    return Answer::Ok(json::ToJson(KycReplyOf(*kyc, caller.user->UserId)));
+}
+
+Answer GetKycUploadToken(Env& env, Call& call) {
+    RpcMap map;
+    auto caller = AuthorizeMap(env, call, map);
+    if (!caller) return caller.refusal;
+    if (!env.options.kycTokens) return Answer::Refuse(msg::kFailed);
+    auto token = env.options.kycTokens->Issue(caller.user->UserId, env.Now());
+    if (!token) return Failed(env, "kyc token", token.error());
+    return Answer::Ok(json::ToJson(KycUploadTokenModel{*token}));
 }
 
 Answer ShopPlanList(Env& env, Call& call) {
@@ -186,6 +196,7 @@ Answer ClaimGift(Env& env, Call& call) {
     switch (change->refusal) {
         case StorageRefusal::None: break;
         case StorageRefusal::NotKyc: return Answer::Refuse("Please complete your KYC first!");
+        case StorageRefusal::AlreadyClaimed: return Answer::Refuse("You have already claimed this gift!");
         case StorageRefusal::InsufficientBalance: return Answer::Refuse("Insufficient Balance!");
         default: return Answer::Refuse("Gift not found!");
     }

@@ -180,11 +180,30 @@ CREATE TABLE current_games(
 CREATE INDEX current_games_lobby ON current_games(lobby_name, is_searching);
 )SQL";
 
+// Version 2: the money review. A KYC record keeps the operator's remark; a gift claim names its
+// gift (ref_id); a paid plan is credited once per payment id (the primary key makes a second
+// credit impossible).
+constexpr std::string_view kSchemaV2 = R"SQL(
+ALTER TABLE kyc ADD COLUMN remark TEXT NOT NULL DEFAULT '';
+ALTER TABLE kyc ADD COLUMN reviewed_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE withdrawals ADD COLUMN ref_id TEXT NOT NULL DEFAULT '';
+CREATE TABLE payments(
+  payment_id TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(user_id),
+  plan_id TEXT NOT NULL,
+  price_paise INTEGER NOT NULL CHECK(price_paise >= 0),
+  extra_paise INTEGER NOT NULL CHECK(extra_paise >= 0),
+  source TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX coin_ledger_user_kind ON coin_ledger(user_id, kind);
+)SQL";
+
 struct Migration {
     int version;
     std::string_view sql;
 };
-constexpr Migration kMigrations[] = {{1, kSchemaV1}};
+constexpr Migration kMigrations[] = {{1, kSchemaV1}, {2, kSchemaV2}};
 static_assert(std::size(kMigrations) == SqliteStorage::kSchemaVersion, "one migration per schema version");
 
 std::optional<Paise> WholeRupeesText(std::string_view text) {
@@ -300,6 +319,7 @@ Result<std::unique_ptr<SqliteStorage>> SqliteStorage::OpenFile(const std::string
     std::unique_ptr<SqliteStorage> storage(new SqliteStorage(std::move(*db)));
     std::lock_guard lock(storage->mutex_);
     LUDO_TRY(storage->Migrate(seed));
+    LUDO_TRY(storage->EnsureMatchTables());
     return storage;
 }
 

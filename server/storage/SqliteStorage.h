@@ -20,7 +20,7 @@ namespace ludo::server {
 
 class SqliteStorage final : public Storage {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // Opens DATA_DIR/ludo.db, creating the folder when needed. `seed` is applied only when the schema is
     // created, i.e. on a fresh data folder.
@@ -58,9 +58,18 @@ public:
     Result<Outcome<WalletChange>> ClaimGift(const GiftClaim& claim) override;
     Result<Outcome<WalletChange>> CancelWithdrawal(std::string_view userId, std::int64_t id, UnixSeconds now) override;
     Result<std::vector<WithdrawalRecord>> ListWithdrawals(std::string_view userId) override;
+    Result<std::vector<WithdrawalRecord>> ListWithdrawalsForReview(bool pendingOnly) override;
+    Result<Outcome<WalletChange>> DecideWithdrawal(std::int64_t id, ReviewDecision decision, std::string_view remark,
+                                                   UnixSeconds now) override;
+    Result<Outcome<UserRecord>> CreditPurchase(const PurchaseRecord& purchase) override;
+    Result<AuditReport> AuditBalances() override;
 
     Result<std::optional<KycModel>> GetKyc(std::string_view userId) override;
     Result<void> PutKyc(const KycModel& kyc, UnixSeconds now) override;
+    Result<std::vector<KycReviewRecord>> ListKycForReview(bool pendingOnly) override;
+    Result<std::optional<KycReviewRecord>> GetKycForReview(std::string_view userId) override;
+    Result<Outcome<KycReviewRecord>> ReviewKyc(std::string_view userId, ReviewDecision decision,
+                                               std::string_view remark, UnixSeconds now) override;
 
     Result<std::optional<std::vector<StakeRecord>>> ListStakes(std::string_view lobby) override;
     Result<std::vector<std::string>> ListStakeLobbies() override;
@@ -70,6 +79,7 @@ public:
     Result<std::vector<GameRulesModel>> ListGameRules() override;
     Result<std::string> GetNotice() override;
     Result<std::string> GetContent(std::string_view key) override;
+    Result<void> ApplyConfiguredContent(const ConfiguredContent& content) override;
 
     Result<PrivateTableRecord> CreatePrivateTable(const PrivateTableRecord& table) override;
     Result<std::optional<PrivateTableRecord>> FindPrivateTable(std::string_view tblId) override;
@@ -92,20 +102,37 @@ public:
     Result<std::vector<LeaderRow>> ReferralLeaderboard(UnixSeconds from, UnixSeconds to, int limit) override;
     Result<std::vector<LeaderRow>> WinLeaderboard(UnixSeconds from, UnixSeconds to, int limit) override;
 
+    Result<MatchStartOutcome> StartMatch(const MatchStartRecord& match) override;
+    Result<bool> FinishMatch(const MatchFinishRecord& match) override;
+    Result<std::vector<VoidMatch>> VoidRunningMatches(UnixSeconds now) override;
+    Result<std::optional<std::string>> GetFinishedHand(std::string_view handId) override;
+
 private:
     explicit SqliteStorage(std::unique_ptr<sqlite::Database> db) : db_(std::move(db)) {}
 
     // Unlocked helpers, called with mutex_ held (defined in the Sqlite*.cpp files).
     Result<void> Migrate(const SeedData& seed);
     Result<void> Seed(const SeedData& seed);
+    // Writes the configured content; inside a transaction of the caller.
+    Result<void> WriteConfiguredContent(const ConfiguredContent& content);
     Result<std::optional<UserRecord>> LoadUser(std::string_view column, std::string_view value);
     Result<std::optional<UserRecord>> LoadUserById(std::int64_t userId);
     Result<void> Ledger(std::int64_t userId, CoinKind kind, Paise delta, std::string_view reason,
                         std::string_view ref, UnixSeconds now);
     Result<std::optional<WithdrawalRecord>> LoadWithdrawal(std::int64_t id);
+    // Closes a pending row as `action` and gives back what it took; inside a transaction.
+    Result<Outcome<WalletChange>> CloseAndRefund(std::int64_t id, std::optional<std::int64_t> ownerId,
+                                                 std::string_view action, std::string_view remark, UnixSeconds now);
     Result<std::optional<PrivateTableRecord>> LoadPrivateTable(std::string_view tblId);
     Result<std::string> NewReferralCode();
     Result<std::vector<LeaderRow>> Leaderboard(std::string_view sql, UnixSeconds from, UnixSeconds to, int limit);
+    // The history row of a result and its prize (with its ledger row).
+    Result<void> AddGameResult(std::int64_t userId, const GameResultRecord& result);
+    // A spend split over the balances as stakes are (ledger rows included); nullopt when the
+    // user cannot pay (nothing changed).
+    Result<std::optional<StakeSplit>> TakeStake(std::int64_t userId, Paise amount, std::string_view reason,
+                                                std::string_view ref, UnixSeconds now);
+    Result<void> EnsureMatchTables();
 
     std::mutex mutex_;
     std::unique_ptr<sqlite::Database> db_;

@@ -4,10 +4,6 @@
 
 namespace ludo::server {
 
-namespace {
-
-using sqlite::Statement;
-
 const char* CoinKindName(CoinKind kind) {
     switch (kind) {
         case CoinKind::Deposit: return "deposit";
@@ -16,6 +12,10 @@ const char* CoinKindName(CoinKind kind) {
     }
     return "unknown";
 }
+
+namespace {
+
+using sqlite::Statement;
 
 Result<void> Run(Result<Statement> s) {
     if (!s) return Error{s.error()};
@@ -195,7 +195,10 @@ Result<Outcome<WalletChange>> SqliteStorage::RequestWithdrawal(const WithdrawalR
         LUDO_TRY(Run(std::move(s)));
     }
     auto rowId = db_->LastInsertRowId();
-    LUDO_TRY(Ledger(*id, CoinKind::Win, -request.Amount, "withdrawal", std::to_string(rowId), request.Now));
+    // The payout and the fee are two movements, each with its own row.
+    const std::string ref = std::to_string(rowId);
+    LUDO_TRY(Ledger(*id, CoinKind::Win, -(request.Amount - request.Fee), "withdrawal", ref, request.Now));
+    LUDO_TRY(Ledger(*id, CoinKind::Win, -request.Fee, "withdrawal fee", ref, request.Now));
     auto user = LoadUserById(*id);
     if (!user) return Error{user.error()};
     auto row = LoadWithdrawal(rowId);
@@ -226,6 +229,17 @@ Result<Outcome<WalletChange>> SqliteStorage::ClaimGift(const GiftClaim& claim) {
     if (!user) return Error{user.error()};
     if (!*user) return Outcome<WalletChange>::Refused(StorageRefusal::NotFound);
     if (!(*user)->IsKYC) return Outcome<WalletChange>::Refused(StorageRefusal::NotKyc);
+    {
+        // One claim per gift: a pending or approved claim stands; a cancelled or rejected one
+        // leaves the gift free to claim again.
+        auto s = db_->Prepare(
+            "SELECT 1 FROM withdrawals WHERE user_id = ? AND kind = 'Gift' AND ref_id = ? "
+            "AND action IN ('Pending', 'Approved') LIMIT 1");
+        if (!s) return Error{s.error()};
+        auto row = s->Bind(*id, claim.GiftId).Step();
+        if (!row) return Error{row.error()};
+        if (*row) return Outcome<WalletChange>::Refused(StorageRefusal::AlreadyClaimed);
+    }
     auto split = SplitSpend(**user, cost);
     if (!split) return Outcome<WalletChange>::Refused(StorageRefusal::InsufficientBalance);
     {
@@ -236,10 +250,10 @@ Result<Outcome<WalletChange>> SqliteStorage::ClaimGift(const GiftClaim& claim) {
     {
         auto s = db_->Prepare(
             "INSERT INTO withdrawals(user_id, kind, name, cost, pic, shipping_detail, action, txn_type, amount_paise, "
-            "refund_deposit_paise, refund_win_paise, refund_bonus_paise, requested_on) "
-            "VALUES(?, 'Gift', ?, ?, ?, ?, 'Pending', 'Gift', ?, ?, ?, ?, ?)");
+            "refund_deposit_paise, refund_win_paise, refund_bonus_paise, requested_on, ref_id) "
+            "VALUES(?, 'Gift', ?, ?, ?, ?, 'Pending', 'Gift', ?, ?, ?, ?, ?, ?)");
         if (s) s->Bind(*id, name, PaiseText(cost), pic, claim.ShippingDetail, cost, split->deposit, split->win,
-                       split->bonus, claim.Now);
+                       split->bonus, claim.Now, claim.GiftId);
         LUDO_TRY(Run(std::move(s)));
     }
     auto rowId = db_->LastInsertRowId();
@@ -262,26 +276,41 @@ Result<Outcome<WalletChange>> SqliteStorage::CancelWithdrawal(std::string_view u
     std::lock_guard lock(mutex_);
     sqlite::Transaction tx(*db_);
     LUDO_TRY(tx.Began());
-    Paise refundDeposit = 0, refundWin = 0, refundBonus = 0;
+    auto change = CloseAndRefund(id, *uid, "Cancelled", "Cancelled by the user", now);
+    if (!change) return Error{change.error()};
+    if (change->accepted()) LUDO_TRY(tx.Commit());
+    return change;
+}
+
+Result<Outcome<WalletChange>> SqliteStorage::CloseAndRefund(std::int64_t id, std::optional<std::int64_t> ownerId,
+                                                            std::string_view action, std::string_view remark,
+                                                            UnixSeconds now) {
+    std::int64_t uid = 0;
+    std::string kind;
+    Paise refundDeposit = 0, refundWin = 0, refundBonus = 0, fee = 0;
     {
         auto s = db_->Prepare(
-            "SELECT user_id, action, refund_deposit_paise, refund_win_paise, refund_bonus_paise FROM withdrawals "
-            "WHERE id = ?");
+            "SELECT user_id, action, refund_deposit_paise, refund_win_paise, refund_bonus_paise, kind, fee_paise "
+            "FROM withdrawals WHERE id = ?");
         if (!s) return Error{s.error()};
         auto row = s->Bind(id).Step();
         if (!row) return Error{row.error()};
         // Someone else's row reads as missing: its existence is not the caller's business.
-        if (!*row || s->Int(0) != *uid) return Outcome<WalletChange>::Refused(StorageRefusal::NotFound);
+        if (!*row || (ownerId && s->Int(0) != *ownerId)) return Outcome<WalletChange>::Refused(StorageRefusal::NotFound);
         if (s->Text(1) != "Pending") return Outcome<WalletChange>::Refused(StorageRefusal::NotPending);
+        uid = s->Int(0);
         refundDeposit = s->Int(2);
         refundWin = s->Int(3);
         refundBonus = s->Int(4);
+        kind = s->Text(5);
+        fee = kind == "Withdrawal" ? std::min(s->Int(6), refundWin) : 0;
     }
     {
+        // The operator's decision date shows as "Rejected On"; a player's cancel has none.
         auto s = db_->Prepare(
-            "UPDATE withdrawals SET action = 'Cancelled', action_on = ?, remark = 'Cancelled by the user' "
-            "WHERE id = ? AND action = 'Pending'");
-        if (s) s->Bind(now, id);
+            "UPDATE withdrawals SET action = ?1, action_on = ?2, remark = ?3, "
+            "approved_on = CASE WHEN ?1 = 'Rejected' THEN ?2 ELSE approved_on END WHERE id = ?4 AND action = 'Pending'");
+        if (s) s->Bind(action, now, remark, id);
         LUDO_TRY(Run(std::move(s)));
         if (db_->Changes() != 1) return Outcome<WalletChange>::Refused(StorageRefusal::NotPending);
     }
@@ -289,18 +318,21 @@ Result<Outcome<WalletChange>> SqliteStorage::CancelWithdrawal(std::string_view u
         auto s = db_->Prepare(
             "UPDATE users SET deposit_paise = deposit_paise + ?, win_paise = win_paise + ?, "
             "bonus_paise = bonus_paise + ? WHERE user_id = ?");
-        if (s) s->Bind(refundDeposit, refundWin, refundBonus, *uid);
+        if (s) s->Bind(refundDeposit, refundWin, refundBonus, uid);
         LUDO_TRY(Run(std::move(s)));
     }
-    std::string ref = std::to_string(id);
-    LUDO_TRY(Ledger(*uid, CoinKind::Deposit, refundDeposit, "cancelled request", ref, now));
-    LUDO_TRY(Ledger(*uid, CoinKind::Win, refundWin, "cancelled request", ref, now));
-    LUDO_TRY(Ledger(*uid, CoinKind::Bonus, refundBonus, "cancelled request", ref, now));
-    auto user = LoadUserById(*uid);
+    // Each movement of the request comes back as its own row (the fee of a withdrawal too).
+    const std::string ref = std::to_string(id);
+    const std::string reason = kind == "Gift" ? "gift claim refund" : "withdrawal refund";
+    LUDO_TRY(Ledger(uid, CoinKind::Deposit, refundDeposit, reason, ref, now));
+    LUDO_TRY(Ledger(uid, CoinKind::Win, refundWin - fee, reason, ref, now));
+    LUDO_TRY(Ledger(uid, CoinKind::Win, fee, "withdrawal fee refund", ref, now));
+    LUDO_TRY(Ledger(uid, CoinKind::Bonus, refundBonus, reason, ref, now));
+    auto user = LoadUserById(uid);
     if (!user) return Error{user.error()};
+    if (!*user) return MakeError("storage: a withdrawal row names a missing user");
     auto row = LoadWithdrawal(id);
     if (!row) return Error{row.error()};
-    LUDO_TRY(tx.Commit());
     return Outcome<WalletChange>::Accepted(WalletChange{std::move(**user), std::move(**row)});
 }
 
@@ -324,6 +356,56 @@ Result<std::vector<WithdrawalRecord>> SqliteStorage::ListWithdrawals(std::string
     return rows;
 }
 
+Result<std::vector<WithdrawalRecord>> SqliteStorage::ListWithdrawalsForReview(bool pendingOnly) {
+    std::vector<WithdrawalRecord> rows;
+    std::lock_guard lock(mutex_);
+    std::string sql = "SELECT ";
+    sql += kWithdrawalColumns;
+    sql += pendingOnly ? " FROM withdrawals WHERE action = 'Pending' ORDER BY id" : " FROM withdrawals ORDER BY id DESC";
+    auto s = db_->Prepare(sql);
+    if (!s) return Error{s.error()};
+    for (;;) {
+        auto row = s->Step();
+        if (!row) return Error{row.error()};
+        if (!*row) break;
+        rows.push_back(ReadWithdrawal(*s));
+    }
+    return rows;
+}
+
+Result<Outcome<WalletChange>> SqliteStorage::DecideWithdrawal(std::int64_t id, ReviewDecision decision,
+                                                              std::string_view remark, UnixSeconds now) {
+    std::lock_guard lock(mutex_);
+    sqlite::Transaction tx(*db_);
+    LUDO_TRY(tx.Began());
+    if (decision == ReviewDecision::Reject) {
+        auto change = CloseAndRefund(id, std::nullopt, "Rejected", remark, now);
+        if (!change) return Error{change.error()};
+        if (change->accepted()) LUDO_TRY(tx.Commit());
+        return change;
+    }
+    // Approval moves no coins: they left the balance when the request was made.
+    {
+        auto s = db_->Prepare(
+            "UPDATE withdrawals SET action = 'Approved', action_on = ?1, approved_on = ?1, remark = ?2 "
+            "WHERE id = ?3 AND action = 'Pending'");
+        if (s) s->Bind(now, remark, id);
+        LUDO_TRY(Run(std::move(s)));
+    }
+    if (db_->Changes() != 1) {
+        auto row = LoadWithdrawal(id);
+        if (!row) return Error{row.error()};
+        return Outcome<WalletChange>::Refused(*row ? StorageRefusal::NotPending : StorageRefusal::NotFound);
+    }
+    auto row = LoadWithdrawal(id);
+    if (!row) return Error{row.error()};
+    auto user = LoadUserById(std::stoll((*row)->UserId));
+    if (!user) return Error{user.error()};
+    if (!*user) return MakeError("storage: a withdrawal row names a missing user");
+    LUDO_TRY(tx.Commit());
+    return Outcome<WalletChange>::Accepted(WalletChange{std::move(**user), std::move(**row)});
+}
+
 Result<void> SqliteStorage::RecordGameResult(const GameResultRecord& result) {
     auto id = ParseUserId(result.UserId);
     if (!id) return MakeError("storage: unknown user");
@@ -331,23 +413,44 @@ Result<void> SqliteStorage::RecordGameResult(const GameResultRecord& result) {
     std::lock_guard lock(mutex_);
     sqlite::Transaction tx(*db_);
     LUDO_TRY(tx.Began());
+    LUDO_TRY(AddGameResult(*id, result));
+    return tx.Commit();
+}
+
+Result<void> SqliteStorage::AddGameResult(std::int64_t userId, const GameResultRecord& result) {
     {
         auto s = db_->Prepare(
             "INSERT INTO game_details(user_id, win_type, game, bet_paise, win_rank, win_paise, played_at, won_at) "
             "VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-        if (s) s->Bind(*id, std::string(json::EnumName(result.WinType)), result.Game, result.Bet, result.WinRank,
+        if (s) s->Bind(userId, std::string(json::EnumName(result.WinType)), result.Game, result.Bet, result.WinRank,
                        result.Win, result.PlayedAt, result.WonAt);
         LUDO_TRY(Run(std::move(s)));
     }
     auto rowId = db_->LastInsertRowId();
     if (result.Win > 0) {
         auto s = db_->Prepare("UPDATE users SET win_paise = win_paise + ? WHERE user_id = ?");
-        if (s) s->Bind(result.Win, *id);
+        if (s) s->Bind(result.Win, userId);
         LUDO_TRY(Run(std::move(s)));
         if (db_->Changes() != 1) return MakeError("storage: unknown user");
-        LUDO_TRY(Ledger(*id, CoinKind::Win, result.Win, "match prize", std::to_string(rowId), result.WonAt));
+        LUDO_TRY(Ledger(userId, CoinKind::Win, result.Win, "match prize", std::to_string(rowId), result.WonAt));
     }
-    return tx.Commit();
+    return {};
+}
+
+Result<std::optional<StakeSplit>> SqliteStorage::TakeStake(std::int64_t userId, Paise amount, std::string_view reason,
+                                                          std::string_view ref, UnixSeconds now) {
+    auto user = LoadUserById(userId);
+    if (!user) return Error{user.error()};
+    if (!*user) return std::optional<StakeSplit>{};
+    auto split = SplitSpend(**user, amount);
+    if (!split) return std::optional<StakeSplit>{};
+    auto taken = TakeSplit(*db_, userId, *split);
+    if (!taken) return Error{taken.error()};
+    if (!*taken) return std::optional<StakeSplit>{};
+    LUDO_TRY(Ledger(userId, CoinKind::Deposit, -split->deposit, reason, ref, now));
+    LUDO_TRY(Ledger(userId, CoinKind::Bonus, -split->bonus, reason, ref, now));
+    LUDO_TRY(Ledger(userId, CoinKind::Win, -split->win, reason, ref, now));
+    return std::optional<StakeSplit>{StakeSplit{split->deposit, split->bonus, split->win}};
 }
 
 }  // namespace ludo::server

@@ -76,11 +76,28 @@ public:
     virtual Result<Outcome<WalletChange>> CancelWithdrawal(std::string_view userId, std::int64_t id,
                                                            UnixSeconds now) = 0;
     virtual Result<std::vector<WithdrawalRecord>> ListWithdrawals(std::string_view userId) = 0;
+    // Every user's rows (withdrawals and gift claims) for the operator, newest first; only the
+    // pending ones when `pendingOnly`.
+    virtual Result<std::vector<WithdrawalRecord>> ListWithdrawalsForReview(bool pendingOnly) = 0;
+    // Approves a pending row (the coins left at the request), or rejects it and gives back
+    // exactly what it took, in one transaction; NotFound or NotPending otherwise.
+    virtual Result<Outcome<WalletChange>> DecideWithdrawal(std::int64_t id, ReviewDecision decision,
+                                                           std::string_view remark, UnixSeconds now) = 0;
+    // Credits a paid plan once per PaymentId (AlreadyDone for a repeat, NotFound for no user).
+    virtual Result<Outcome<UserRecord>> CreditPurchase(const PurchaseRecord& purchase) = 0;
+    // Recomputes every balance from the ledger.
+    virtual Result<AuditReport> AuditBalances() = 0;
 
     // ---- KYC ----
     virtual Result<std::optional<KycModel>> GetKyc(std::string_view userId) = 0;
     // Saves the record; the user's IsKYC follows whether KycStatus reads "approved".
     virtual Result<void> PutKyc(const KycModel& kyc, UnixSeconds now) = 0;
+    // Records for the operator, oldest first; only the pending ones when `pendingOnly`.
+    virtual Result<std::vector<KycReviewRecord>> ListKycForReview(bool pendingOnly) = 0;
+    virtual Result<std::optional<KycReviewRecord>> GetKycForReview(std::string_view userId) = 0;
+    // Approves or rejects a pending record (NotFound, NotPending otherwise); IsKYC follows.
+    virtual Result<Outcome<KycReviewRecord>> ReviewKyc(std::string_view userId, ReviewDecision decision,
+                                                       std::string_view remark, UnixSeconds now) = 0;
 
     // ---- content seeded from the configuration ----
     virtual Result<std::optional<std::vector<StakeRecord>>> ListStakes(std::string_view lobby) = 0;  // nullopt: no such lobby
@@ -91,6 +108,9 @@ public:
     virtual Result<std::vector<GameRulesModel>> ListGameRules() = 0;
     virtual Result<std::string> GetNotice() = 0;  // the newest active notice, or empty
     virtual Result<std::string> GetContent(std::string_view key) = 0;  // empty when absent
+    // The operator's content of the configuration file, applied at every start (in one
+    // transaction): the banners and notices replace the stored ones, the texts are stored by key.
+    virtual Result<void> ApplyConfiguredContent(const ConfiguredContent& content) = 0;
 
     // ---- private tables ----
     // Assigns a fresh numeric room code and adds the creator as the first member.
@@ -119,6 +139,20 @@ public:
     // Referral points and winnings of [from, to), best first, at most `limit` rows.
     virtual Result<std::vector<LeaderRow>> ReferralLeaderboard(UnixSeconds from, UnixSeconds to, int limit) = 0;
     virtual Result<std::vector<LeaderRow>> WinLeaderboard(UnixSeconds from, UnixSeconds to, int limit) = 0;
+
+    // ---- refereed matches ----
+    // Takes every stake in one transaction and records the match as running; when anyone
+    // cannot pay, nobody is charged and the outcome names who could not.
+    virtual Result<MatchStartOutcome> StartMatch(const MatchStartRecord& match) = 0;
+    // Books every result and prize, clears the players' current game and keeps the revealed
+    // hand, in one transaction; false (nothing changed) when the match is not running.
+    virtual Result<bool> FinishMatch(const MatchFinishRecord& match) = 0;
+    // Every match still running (the server stopped in its middle) becomes void: its stakes are
+    // given back exactly as they were taken and its players' current game is cleared, in one
+    // transaction. The matches voided.
+    virtual Result<std::vector<VoidMatch>> VoidRunningMatches(UnixSeconds now) = 0;
+    // The revealed hand (JSON) of a finished match; nullopt for an unknown or unfinished one.
+    virtual Result<std::optional<std::string>> GetFinishedHand(std::string_view handId) = 0;
 };
 
 }  // namespace ludo::server

@@ -57,6 +57,8 @@ enum class StorageRefusal {
     NotKyc,               // the user's KYC is not approved
     TableFull,            // the private table has all its players
     TableClosed,          // the private table no longer takes players
+    AlreadyClaimed,       // a claim of this gift is pending or approved already
+    AlreadyDone,          // this payment id was credited before
 };
 
 // A value, or the rule that refused the operation (and then changed nothing).
@@ -226,6 +228,44 @@ struct WalletChange {
     WithdrawalRecord Withdrawal;   // the history row written, when there is one
 };
 
+// An operator's decision on a pending KYC record or withdrawal.
+enum class ReviewDecision { Approve, Reject };
+
+// A KYC record as the operator reviews it: the document fields hold the stored file names.
+struct KycReviewRecord {
+    KycModel Kyc;
+    std::string Remark;  // the reason of a rejection
+    UnixSeconds UpdatedAt = 0;
+    UnixSeconds ReviewedAt = 0;
+};
+
+// A completed payment of a coin plan; credited once per PaymentId.
+struct PurchaseRecord {
+    std::string PaymentId;
+    std::string UserId;
+    std::string PlanId;
+    Paise Price = 0;  // what was paid: credited to the deposit coins
+    Paise Extra = 0;  // coins of the plan beyond the price: credited to the bonus coins
+    std::string Source;  // "simulated" or the provider's name
+    UnixSeconds Now = 0;
+};
+
+// One balance that its ledger rows do not add up to.
+struct BalanceDifference {
+    std::string UserId;
+    CoinKind Kind = CoinKind::Deposit;
+    Paise Balance = 0;  // as stored on the user
+    Paise Ledger = 0;   // the sum of the user's ledger rows of that kind
+};
+
+struct AuditReport {
+    int Users = 0;
+    int LedgerRows = 0;
+    std::vector<BalanceDifference> Differences;
+};
+
+const char* CoinKindName(CoinKind kind);  // "deposit", "win", "bonus": as the ledger names them
+
 struct GameResultRecord {
     std::string UserId;
     GameWinType WinType = GameWinType::TWO_PLAYER;
@@ -269,7 +309,51 @@ struct LobbyStakes {
     std::vector<StakeRecord> Stakes;
 };
 
+// How a stake was taken from the three balances, so that a void match gives back each part.
+struct StakeSplit {
+    Paise Deposit = 0;
+    Paise Bonus = 0;
+    Paise Win = 0;
+    Paise Total() const { return Deposit + Bonus + Win; }
+};
+
+// A refereed match about to start.
+struct MatchStartRecord {
+    std::string HandId;
+    std::string RoomId;
+    std::string Lobby;
+    Paise Bet = 0;  // taken from every player
+    Paise Win = 0;  // the winner's prize
+    std::vector<std::string> UserIds;
+    UnixSeconds Now = 0;
+};
+
+struct MatchStartOutcome {
+    std::vector<std::string> Unpaid;  // players who could not pay; when not empty nothing changed
+    std::vector<UserRecord> Users;    // after the stakes, in the order asked
+    bool accepted() const { return Unpaid.empty(); }
+};
+
+struct MatchFinishRecord {
+    std::string HandId;
+    std::vector<GameResultRecord> Results;  // one per player, prize in Win
+    std::string HandJson;                   // what GET /api/hand/<HandId> answers
+    UnixSeconds Now = 0;
+};
+
+struct VoidMatch {
+    std::string HandId;
+    std::vector<std::pair<std::string, Paise>> Refunds;  // user id, paise given back
+};
+
 // What a fresh data folder starts with (from the server configuration).
+// What the operator edits in the configuration file and sees applied at the next start.
+struct ConfiguredContent {
+    std::vector<BannerDataModel> Banners;
+    std::vector<std::string> Notices;
+    std::vector<std::pair<std::string, std::string>> Content;  // key, value
+};
+
 struct SeedData {
     std::vector<LobbyStakes> Stakes;
     std::vector<PlanModel> ShopPlans;

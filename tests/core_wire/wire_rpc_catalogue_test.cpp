@@ -53,6 +53,7 @@ TEST(RpcCatalogue, every_rpc_constant_has_its_wire_name_and_one_entry_in_order) 
         {"N_LOGOUT", RPC::N_LOGOUT, "n_logout"},
         {"BANNER_LIST", RPC::BANNER_LIST, "banner_list"},
         {"PRIVATE_TABLE_GET", RPC::PRIVATE_TABLE_GET, "getpvttable"},
+        {"GET_KYC_UPLOAD_TOKEN", RPC::GET_KYC_UPLOAD_TOKEN, "getkycuploadtoken"},
         {"SEND_CHAT_MESSAGE", RPC::SEND_CHAT_MESSAGE, "ChatMessage"},
         {"SEND_EMOJI", RPC::SEND_EMOJI, "SendEmoji"},
     };
@@ -100,6 +101,7 @@ const std::map<std::string_view, std::function<bool()>>& KnownRecords() {
         {"JoinPvtTblReqModel", ReadsFromEmptyObject<JoinPvtTblReqModel>},
         {"JoinPvtTblResModel", ReadsFromEmptyObject<JoinPvtTblResModel>},
         {"KycModel", ReadsFromEmptyObject<KycModel>},
+        {"KycUploadTokenModel", ReadsFromEmptyObject<KycUploadTokenModel>},
         {"LeaderBoardPrevious", ReadsFromEmptyObject<LeaderBoardPrevious>},
         {"LeaderBoardWin", ReadsFromEmptyObject<LeaderBoardWin>},
         {"LeaderboardDataModel", ReadsFromEmptyObject<LeaderboardDataModel>},

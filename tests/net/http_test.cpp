@@ -131,7 +131,8 @@ TEST_F(Http, the_kyc_post_passes_the_servers_record_or_the_failure) {
         backEnd_->SetHttpAnswer("/api/Kyc", c.answer);
         std::optional<KycModel> accepted;
         std::optional<std::string> failure;
-        rpc_->KycApi([&](const KycModel& k) { accepted = k; }, [&](const std::string& m) { failure = m; }, kyc);
+        rpc_->KycApi([&](const KycModel& k) { accepted = k; }, [&](const std::string& m) { failure = m; }, kyc,
+                     "token-1");
         ASSERT_TRUE(RunUntil([&] { return accepted || failure; })) << c.name;
         EXPECT_EQ(accepted.has_value(), c.success) << c.name;
         if (accepted) EXPECT_EQ(accepted->KycStatus, "Pending");
@@ -139,7 +140,8 @@ TEST_F(Http, the_kyc_post_passes_the_servers_record_or_the_failure) {
     auto form = backEnd_->HttpForms("/api/Kyc").at(0);
     EXPECT_EQ(Field(form, "PanCard"), "pan-b64");
     EXPECT_EQ(Field(form, "AdhaarCardBack"), "back-b64");
-    EXPECT_EQ(form.size(), 6u);
+    EXPECT_EQ(Field(form, "UploadToken"), "token-1");
+    EXPECT_EQ(form.size(), 7u);
 }
 
 TEST_F(Http, a_picture_upload_updates_the_profile_picture_only_when_the_reply_carries_it) {

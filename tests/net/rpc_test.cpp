@@ -125,6 +125,7 @@ std::vector<RpcRow> Rows() {
         {RPC::BANNER_LIST, R"([{"Id":"1","Url":"u","Img":"i"}])", [](R&, bool&) {},
          [] { return PreferenceManager::GetBannerData().size() == 1; }},
         {RPC::PRIVATE_TABLE_GET, R"({"TblId":"123456"})", [=](R& r, bool& s) { r.GetPrivateGameInfo("123456", flag(s)); }},
+        {RPC::GET_KYC_UPLOAD_TOKEN, R"({"Token":"t"})", [=](R& r, bool& s) { r.GetKycUploadToken(flag(s)); }},
     };
 }
 

@@ -68,6 +68,12 @@ struct ScriptedScreens : WindowFixture {
             overlay->SetActive(true);
             overlay->SetAsLastSibling();
         });
+        ui::Node* row = Widget(&root, "ItemBet", {0, 125}, {200, 20});
+        row->AddBehaviour<ui::Button>()->onClick.AddListener([] { ShowToast("Row"); });
+        ui::Node* rowLabel = row->CreateChild("TxtBetAmount");
+        rowLabel->StretchToParent();
+        rowLabel->AddBehaviour<ui::Text>("Entry: 10");
+        Widget(&root, "TxtRoomCode", {0, -420})->AddBehaviour<ui::Text>(" 4821 ");
         ui::Node* hidden = root.CreateChild("Hidden");
         Widget(hidden, "BtnSecret", {0, -500})->AddBehaviour<ui::Button>();
         hidden->SetActive(false);
@@ -116,6 +122,24 @@ TEST_F(ScriptedScreens, AScriptTypesTogglesTapsAndChecksAsAPersonWould) {
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_EQ(autoplay, std::vector<bool>{true});
     EXPECT_EQ(rt.screens.ActiveScreenName(), "_Test");
+}
+
+TEST_F(ScriptedScreens, TextsAreTappedCheckedAndSavedAsShown) {
+    const auto file = temp.path / "code.txt";
+    EXPECT_EQ(Run("tap-text Entry: 10\nexpect-toast Row\nexpect-text TxtRoomCode 4821\nsave-text TxtRoomCode " +
+                  file.string() + "\n"),
+              0)
+        << output;
+    std::ifstream in(file);
+    std::string saved;
+    std::getline(in, saved);
+    EXPECT_EQ(saved, "4821");
+    EXPECT_EQ(Run("expect-text TxtRoomCode 4822\n"), 1);
+    EXPECT_EQ(Run("tap-text Entry: 20\n"), 1);
+    // Under a modal panel the row cannot be tapped, as for a person.
+    output.clear();
+    EXPECT_EQ(Run("tap BtnCover\ntap-text Entry: 10\n"), 1) << output;
+    EXPECT_NE(output.find("covered"), std::string::npos) << output;
 }
 
 TEST_F(ScriptedScreens, QuitEndsTheRunSuccessfullyBeforeTheRest) {

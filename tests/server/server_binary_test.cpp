@@ -182,37 +182,98 @@ TEST_F(ServerBinary, only_generated_picture_names_are_served) {
     }
 }
 
-TEST_F(ServerBinary, kyc_documents_are_taken_only_from_a_signed_in_user_and_then_wait_for_review) {
+// A fresh one-use upload token of the user signed in on `client`.
+std::string KycToken(HubTestClient& client, const std::string& userId) {
+    EXPECT_TRUE(client.Rpc(RPC::GET_KYC_UPLOAD_TOKEN, {{"UserId", userId}}));
+    auto reply = client.NextReply(RPC::GET_KYC_UPLOAD_TOKEN);
+    EXPECT_TRUE(reply && reply->Status);
+    return reply && reply->Status ? reply->Data["Token"].get<std::string>() : std::string();
+}
+
+TEST_F(ServerBinary, kyc_documents_are_taken_with_the_senders_token_kept_private_and_wait_for_review) {
     auto [client, profile] = SignedIn("9876511003");
     HttpFormFields form = {{"UserId", profile.UserId},       {"Name", "Asha Rao"},
                            {"Address", "12 Lake Road, Pune"}, {"PanCard", Base64Encode(kJpeg)},
                            {"AdhaarCardFront", "data:image/png;base64," + Base64Encode(kPng)},
-                           {"AdhaarCardBack", Base64Encode(kJpeg)}};
+                           {"AdhaarCardBack", Base64Encode(kJpeg)}, {"UploadToken", KycToken(*client, profile.UserId)}};
     auto reply = Response(HttpPostForm(Port(), "//api/Kyc", form));
     ASSERT_TRUE(reply.Status) << reply.Message;
     auto kyc = json::FromJson<KycModel>(reply.Data);
     ASSERT_TRUE(kyc.ok());
     EXPECT_EQ(kyc->KycStatus, "pending");
     EXPECT_EQ(kyc->Name, "Asha Rao");
-    auto front = HttpGet(Port(), TargetOf(kyc->AdhaarCardFront));
-    EXPECT_EQ(front.status, 200);
-    EXPECT_EQ(front.body, kPng);
+    // The documents are named nowhere a client can see, and sit outside the public uploads.
+    EXPECT_EQ(kyc->PanCard + kyc->AdhaarCardFront + kyc->AdhaarCardBack, "");
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(server_->DataDir() / "uploads" / "kyc", ec));
+    std::vector<std::filesystem::path> stored;
+    for (const auto& entry : std::filesystem::directory_iterator(server_->DataDir() / "private" / "kyc", ec))
+        stored.push_back(entry.path());
+    ASSERT_EQ(stored.size(), 3u);
+    const auto mode = std::filesystem::status(stored[0].parent_path()).permissions();
+    EXPECT_EQ(mode & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    for (const auto& file : stored) {
+        for (const std::string folder : {"kyc", "profile"}) {
+            auto get = HttpGet(Port(), "/uploads/" + folder + "/" + file.filename().string());
+            EXPECT_EQ(get.status, 404) << file;
+        }
+    }
 
-    // Under review: a second submission is refused.
+    // Under review: a second submission is refused (with a fresh token; the first is used up).
+    EXPECT_EQ(Response(HttpPostForm(Port(), "/api/Kyc", form)).Message, "Unauthorized request!");
+    form.back().second = KycToken(*client, profile.UserId);
     EXPECT_EQ(Response(HttpPostForm(Port(), "/api/Kyc", form)).Message, "Your KYC is already under review!");
     // The RPC side sees the same record.
     ASSERT_TRUE(client->Rpc(RPC::GET_KYC_DATA, {{"UserId", profile.UserId}}));
     auto state = client->NextReply(RPC::GET_KYC_DATA);
     ASSERT_TRUE(state && state->Status);
     EXPECT_EQ(state->Data["KycStatus"], "pending");
+    EXPECT_EQ(state->Data["PanCard"], "");
+}
 
-    // A user who is not signed in anywhere cannot be named.
-    auto [other, otherProfile] = SignedIn("9876511004");
-    ASSERT_TRUE(other->Rpc(RPC::UPDATE_USER_PEER, {{"UserId", otherProfile.UserId}, {"IsLogout", "True"}}));
-    auto signedOut = other->NextReply(RPC::UPDATE_USER_PEER);
+TEST_F(ServerBinary, a_kyc_form_for_another_user_is_refused_and_changes_nothing) {
+    auto [victim, victimProfile] = SignedIn("9876511007");
+    auto [attacker, attackerProfile] = SignedIn("9876511008");
+    const std::string attackerToken = KycToken(*attacker, attackerProfile.UserId);
+    const std::string victimToken = KycToken(*victim, victimProfile.UserId);
+    auto form = [&](const std::string& userId, const std::string& token) {
+        HttpFormFields f = {{"UserId", userId},  {"Name", "Mallory"},        {"Address", "Somewhere else"},
+                            {"PanCard", Base64Encode(kJpeg)}, {"AdhaarCardFront", Base64Encode(kJpeg)},
+                            {"AdhaarCardBack", Base64Encode(kJpeg)}};
+        if (!token.empty()) f.emplace_back("UploadToken", token);
+        return f;
+    };
+    struct Case {
+        const char* name;
+        HttpFormFields fields;
+    };
+    const Case attacks[] = {
+        {"no token (the old form)", form(victimProfile.UserId, "")},
+        {"the attacker's own token", form(victimProfile.UserId, attackerToken)},
+        {"a made-up token", form(victimProfile.UserId, std::string(32, 'a'))},
+    };
+    for (const auto& c : attacks) {
+        auto reply = Response(HttpPostForm(Port(), "/api/Kyc", c.fields));
+        EXPECT_FALSE(reply.Status) << c.name;
+        EXPECT_EQ(reply.Message, "Unauthorized request!") << c.name;
+    }
+    ASSERT_TRUE(victim->Rpc(RPC::GET_KYC_DATA, {{"UserId", victimProfile.UserId}}));
+    auto untouched = victim->NextReply(RPC::GET_KYC_DATA);
+    ASSERT_TRUE(untouched && untouched->Status);
+    EXPECT_EQ(untouched->Data["KycStatus"], "");
+
+    // The victim's own token still works (a refusal naming them did not void it), once.
+    auto honest = form(victimProfile.UserId, victimToken);
+    honest[1].second = "Asha Rao";
+    auto reply = Response(HttpPostForm(Port(), "/api/Kyc", honest));
+    ASSERT_TRUE(reply.Status) << reply.Message;
+    EXPECT_EQ(reply.Data["Name"], "Asha Rao");
+    // A signed-out user's form is refused even with a token.
+    const std::string stale = KycToken(*attacker, attackerProfile.UserId);
+    ASSERT_TRUE(attacker->Rpc(RPC::UPDATE_USER_PEER, {{"UserId", attackerProfile.UserId}, {"IsLogout", "True"}}));
+    auto signedOut = attacker->NextReply(RPC::UPDATE_USER_PEER);
     ASSERT_TRUE(signedOut && signedOut->Status);
-    form[0].second = otherProfile.UserId;
-    auto offline = Response(HttpPostForm(Port(), "/api/Kyc", form));
+    auto offline = Response(HttpPostForm(Port(), "/api/Kyc", form(attackerProfile.UserId, stale)));
     EXPECT_FALSE(offline.Status);
     EXPECT_EQ(offline.Message, "Please login first!");
 }
@@ -256,14 +317,15 @@ TEST_F(ServerBinary, rooms_answer_joins_leaves_and_switches_through_the_real_ser
     ASSERT_TRUE(switched.has_value());
     EXPECT_EQ(switched->RoomId, second->RoomId);
 
-    // The default "LudoPlugin" relays no event: B's next broadcast from A comes with none before it.
+    // "LudoPlugin" answers a player's events itself and relays none: B's next broadcast from A
+    // comes with no copy of A's GAME_INIT before it.
     ASSERT_TRUE(a->RaiseEvent(*second, 1, {{"UserId", aProfile.UserId}}));
     ASSERT_TRUE(a->Broadcast(*second, "ChatMessage", {{"UserId", aProfile.UserId}, {"Message", "hello"}}));
     auto before = b->NextBefore(M::OnPublicBroadcast);
     ASSERT_TRUE(before.has_value());
     for (const auto& call : *before)
         if (call.method == M::EventResponse && call.plain)
-            EXPECT_NE(EnvelopeFromJsonText(*call.plain)->Type, RequestType::EVENT);
+            EXPECT_NE(EnvelopeFromJsonText(*call.plain)->Method, "1");
 
     // The online count shows both players.
     ASSERT_TRUE(a->Rpc(RPC::GET_ONLINE_PLAYERS, nullptr));

@@ -14,6 +14,7 @@
 
 #include "core/wire/RpcRecords.h"
 #include "server/ServerConfig.h"
+#include "server/rpc/KycUploadTokens.h"
 #include "server/rpc/OtpSender.h"
 #include "server/rpc/RpcService.h"
 #include "server/storage/SqliteStorage.h"
@@ -69,6 +70,7 @@ public:
         });
         RpcServiceOptions options;
         options.now = [this] { return now_.load(); };
+        options.kycTokens = &kycTokens_;
         options.log = [this](std::string_view line) {
             std::lock_guard lock(printedMutex_);
             logged_.emplace_back(line);
@@ -141,6 +143,7 @@ public:
     ServerConfig config_;
     std::unique_ptr<SqliteStorage> storage_;
     std::unique_ptr<OtpSender> sender_;
+    KycUploadTokens kycTokens_;
     std::unique_ptr<RpcService> service_;
     std::atomic<std::int64_t> now_{1'717'200'000};  // 2024-06-01 00:00:00 UTC
     std::mutex printedMutex_;

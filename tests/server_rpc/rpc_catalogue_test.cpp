@@ -65,6 +65,7 @@ const std::map<std::string_view, ShapeCheck>& Shapes() {
         {"GiftModel", Shape<GiftModel>()},
         {"WithdrawHistoryModel", Shape<WithdrawHistoryModel>()},
         {"KycModel", Shape<KycModel>()},
+        {"KycUploadTokenModel", Shape<KycUploadTokenModel>()},
         {"CurrentGameDataModel", Shape<CurrentGameDataModel>()},
         {"GameDetails", Shape<GameDetails>()},
         {"WithdrawAmountResModel", Shape<WithdrawAmountResModel>()},
@@ -195,6 +196,7 @@ TEST_F(RpcCatalogueTest, every_catalogue_name_is_answered_under_its_name_with_it
         {RPC::N_LOGOUT, [](auto&) { return Json(); }, false},
         {RPC::BANNER_LIST, [](auto&) { return Json(); }},
         {RPC::PRIVATE_TABLE_GET, [&](auto& t) { return map({{"UserId", uid(t)}, {"TblId", t.tableId_}}); }},
+        {RPC::GET_KYC_UPLOAD_TOKEN, [&](auto& t) { return map({{"UserId", uid(t)}}); }},
         {RPC::SEND_CHAT_MESSAGE, [](auto&) { return Json::object(); }, false},
         {RPC::SEND_EMOJI, [](auto&) { return Json::object(); }, false},
     };
