@@ -345,14 +345,14 @@ TEST_F(ServerHardening, one_user_cannot_fill_the_room_table_while_others_still_c
     options.EmptyRoomTtl = 3600;  // asked for; the server keeps an empty room for its own cap
     auto join = [&](HubTestClient& c, const std::string& room) {
         EXPECT_TRUE(c.InvokeRecord(NetworkConstent::JoinRoom,
-                                   JoinOrCreateRoomRequest("PRIVATE_CLASSIC_2_10", room, "LudoPlugin", options, true)));
+                                   JoinOrCreateRoomRequest("ONLINE_CLASSIC_2_10", room, "LudoPlugin", options, true)));
         auto reply = c.NextAny({M::OnRoomJoined, M::OnRoomJoinFailed});
         EXPECT_TRUE(reply.has_value());
         return reply ? reply->method + (reply->plain ? " " + *reply->plain : "") : std::string();
     };
     // The owner opens two rooms and friends sit in both; a third is refused.
     EXPECT_EQ(join(*users[0], "owner-a").rfind(std::string(M::OnRoomJoined), 0), 0u);
-    EXPECT_EQ(join(*users[1], "owner-a").rfind(std::string(M::OnRoomJoined), 0), 0u);
+    { const std::string r = join(*users[1], "owner-a"); EXPECT_EQ(r.rfind(std::string(M::OnRoomJoined), 0), 0u) << r; }
     EXPECT_EQ(join(*users[0], "owner-b").rfind(std::string(M::OnRoomJoined), 0), 0u);
     EXPECT_EQ(join(*users[2], "owner-b").rfind(std::string(M::OnRoomJoined), 0), 0u);
     const std::string refused = join(*users[0], "owner-c");
