@@ -197,10 +197,11 @@ void LudoPlugin::OnCreated(RoomContext& room) {
     const Room& r = room.GetRoom();
     table_.MaxPlayer = r.MaxPlayers;
     const RefereeConfig config = host_.Config();
-    if (r.IsPublic) {
-        searchEnds_ = room.Now() + config.SearchSeconds;
-        searchTimer_ = room.Schedule(config.SearchSeconds, [this](RoomContext& c) { SearchTimedOut(c); });
-    }
+    // A public table searches for players; a private one waits for the friends its code was
+    // shared with. Either closes, moving no coin, when its time is up before the start.
+    const int wait = r.IsPublic ? config.SearchSeconds : config.PrivateWaitSeconds;
+    searchEnds_ = room.Now() + wait;
+    searchTimer_ = room.Schedule(wait, [this](RoomContext& c) { SearchTimedOut(c); });
     host_.RunStorage(r.RoomId, [this, config, lobby = r.LobbyName, name = r.RoomName, seats = r.MaxPlayers, mode = r.Mode,
                                 isPublic = r.IsPublic](Storage& storage) -> RefereeHost::Continuation {
         ResolvedTable resolved = ResolveTable(storage, config, lobby, name, seats, mode, isPublic);
@@ -361,7 +362,7 @@ void LudoPlugin::SendTable(RoomContext& room, const Seat& to) {
 void LudoPlugin::SendWaitInfo(RoomContext& room, const Seat& to) {
     PrivateGameDataModel info;
     info.RoomCode = table_.RoomName;
-    const double left = table_.gameType == GameType::ONLINE ? searchEnds_ - room.Now() : 0;
+    const double left = searchEnds_ - room.Now();
     info.ActionTime = static_cast<int>(std::max(0.0, std::ceil(left)));
     info.MaxPlayer = std::to_string(table_.MaxPlayer);
     info.GameMode = std::string(json::EnumName(table_.gameMode));
@@ -475,11 +476,10 @@ void LudoPlugin::Started(RoomContext& room, const MatchStartOutcome& outcome) {
         for (const auto& s : seats_)
             if (s.leaving) leavers.push_back(s.UserId);
         for (const auto& userId : leavers) RemoveSeat(room, userId);
-        if (table_.gameType == GameType::ONLINE) {
-            const int wait = host_.Config().SearchSeconds;
-            searchEnds_ = room.Now() + wait;
-            searchTimer_ = room.Schedule(wait, [this](RoomContext& c) { SearchTimedOut(c); });
-        }
+        const RefereeConfig& config = host_.Config();
+        const int wait = table_.gameType == GameType::ONLINE ? config.SearchSeconds : config.PrivateWaitSeconds;
+        searchEnds_ = room.Now() + wait;
+        searchTimer_ = room.Schedule(wait, [this](RoomContext& c) { SearchTimedOut(c); });
         return;
     }
     for (const auto& user : outcome.Users)

@@ -107,8 +107,19 @@ type InputFieldReferral WELCOME
 tap BtnGetOtp
 type OtpVerificationDialog/MainPanel/InputFieldOtp @file:$work/server/dev-otp/$2
 tap BtnSignup
-wait-screen _Lobby 20
+$(close_notice)
 expect-text TxtCoins 10
+SCRIPT
+}
+
+# close_notice: the lobby shows the server's notice at each start; close it as a player would.
+close_notice() {
+  cat <<SCRIPT
+wait-screen _Lobby 20
+wait-shown NoticeDialog 10
+wait 0.5
+tap NoticeDialog/MainPanel/BtnClose
+wait 0.5
 SCRIPT
 }
 
@@ -220,7 +231,7 @@ resume)
     echo "tap LoginDialog/MainPanel/BtnLogin"
     echo "type OtpLoginVerificationDialog/MainPanel/InputFieldOtp @file:$work/server/dev-otp/9810000201"
     echo "tap OtpLoginVerificationDialog/MainPanel/BtnLogin"
-    echo "wait-screen _Lobby 20"
+    close_notice
     echo "tap BtnPlayOnlineGame"
     [ "$variant" = quick ] && echo "set ToggleOneGoti on" && echo "wait 1"
     echo "tap-text Entry: 10"

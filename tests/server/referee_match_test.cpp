@@ -24,11 +24,11 @@ namespace {
 using server::HandRecord;
 
 // Bots play with no animation pauses; registration gives 100 rupees of bonus to stake with.
-std::string Config(int actionTime = 15, int maxTurnSkip = 3, int searchSeconds = 60) {
+std::string Config(int actionTime = 15, int maxTurnSkip = 3, int searchSeconds = 60, int privateWaitSeconds = 300) {
     return R"({"PinHashIterations": 1000, "WelcomeBonus": 100, "Referee": {"PauseScale": 0, "ActionTime": )" +
            std::to_string(actionTime) + R"(, "PawnSelectTime": )" + std::to_string(actionTime) +
            R"(, "MaxTurnSkip": )" + std::to_string(maxTurnSkip) + R"(, "SearchSeconds": )" +
-           std::to_string(searchSeconds) + "}}";
+           std::to_string(searchSeconds) + R"(, "PrivateWaitSeconds": )" + std::to_string(privateWaitSeconds) + "}}";
 }
 
 std::unique_ptr<LoopbackServer> StartServer(const std::string& config, std::filesystem::path dataDir = {}) {
@@ -285,6 +285,12 @@ TEST_F(RefereeMatch, a_private_table_is_created_joined_by_code_readied_and_playe
     EXPECT_LT(code.size(), 11u);
     ASSERT_TRUE(host.CreatePrivate(code, 2).ok());
     host.Init();
+    // The waiting room counts down the time the table waits for the friends.
+    auto wait = host.WaitFor(LEventCode::SET_PRIVATE_GAME_INFO);
+    ASSERT_TRUE(wait.has_value());
+    EXPECT_EQ(wait->Data["RoomCode"], code);
+    EXPECT_GT(wait->Data["ActionTime"].get<int>(), 290);
+    EXPECT_LE(wait->Data["ActionTime"].get<int>(), 300);
     ASSERT_TRUE(guest.Client().Rpc(RPC::JOIN_PVT_TABLE, json::ToJson(JoinPvtTblReqModel{guest.Profile().UserId, code})));
     auto joined = guest.Client().NextReply(RPC::JOIN_PVT_TABLE);
     ASSERT_TRUE(joined && joined->Status);
@@ -448,10 +454,11 @@ TEST_F(RefereeMatch, power_ups_auto_roll_and_emoji_are_the_servers_and_charged_b
     EXPECT_EQ(books.LedgerRows(me, "emoji"), 1);
 }
 
-// Short clocks: a roll waits 1 s, two missed rolls put a player out, a search lasts 1 s.
+// Short clocks: a roll waits 1 s, two missed rolls put a player out, a search and a private
+// table's wait last 1 s.
 class RefereeClocks : public ::testing::Test {
 public:
-    static void SetUpTestSuite() { server_ = StartServer(Config(1, 2, 1)).release(); }
+    static void SetUpTestSuite() { server_ = StartServer(Config(1, 2, 1, 1)).release(); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
@@ -477,6 +484,26 @@ TEST_F(RefereeClocks, a_search_that_times_out_closes_the_room_and_moves_no_coin)
     Books books(server_->DataDir());
     EXPECT_EQ(books.Balance(bot.Profile().UserId), 10000);
     EXPECT_EQ(books.LedgerRows(bot.Profile().UserId, "match stake"), 0);
+}
+
+TEST_F(RefereeClocks, a_private_table_nobody_joins_closes_when_its_wait_is_up_and_moves_no_coin) {
+    auto bots = SignUpBots(*server_, "9800000055", 1);
+    ASSERT_EQ(bots.size(), 1u);
+    auto& host = *bots[0];
+    ASSERT_TRUE(host.Client().Rpc(RPC::CREATE_PVT_TABLE,
+                                  json::ToJson(CreatePvtTblReqModel{host.Profile().UserId, 10, 2, "Ludo", "Classic"})));
+    auto created = host.Client().NextReply(RPC::CREATE_PVT_TABLE);
+    ASSERT_TRUE(created && created->Status);
+    ASSERT_TRUE(host.CreatePrivate(ReadData<CreatePvtTblResModel>(*created)->TblId, 2).ok());
+    host.Init();
+    auto info = host.WaitFor(LEventCode::SET_PRIVATE_GAME_INFO);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->Data["ActionTime"].get<int>(), 1);
+    EXPECT_TRUE(host.WaitFor(LEventCode::FLASH_MESSAGE).has_value());
+    EXPECT_TRUE(host.WaitFor(LEventCode::GAME_LEAVE_RESPONSE).has_value());
+    Books books(server_->DataDir());
+    EXPECT_EQ(books.Balance(host.Profile().UserId), 10000);
+    EXPECT_EQ(books.LedgerRows(host.Profile().UserId, "match stake"), 0);
 }
 
 TEST_F(RefereeClocks, a_player_who_never_returns_is_skipped_then_put_out) {
