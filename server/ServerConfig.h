@@ -110,7 +110,7 @@ struct LimitsConfig {
     RateLimit PinResetPerNumber{3, 3600};
     RateLimit PinResetPerConnection{3, 3600};
     RateLimit PinResetPerSource{20, 3600};
-    RateLimit PinResetOverall{60, 60};  // server-wide, bounds the derivation work
+    RateLimit PinResetOverall{10, 60};  // server-wide: each is a 100,000-round derivation on a worker
     // OTP messages sent.
     RateLimit OtpPerConnection{6, 3600};
     RateLimit OtpPerSource{60, 3600};
@@ -163,13 +163,13 @@ struct ServerConfig {
     int PinHashIterations = 100000;        // PBKDF2 rounds of a stored PIN
     int DeviceCredentialMaxFailures = 5;   // wrong automatic sign-ins before the device must use an OTP
     int LeaderboardSize = 50;
+    std::string ContentDir;  // the server's shipped pictures (banners/); default: the source tree's
     RefereeConfig Referee;
     LimitsConfig Limits;
     // TLS on the listening port: PEM files of the certificate chain and its private key (both or
     // neither). Without them the server speaks plain HTTP; put it behind a TLS proxy then.
     std::string TlsCertFile;
     std::string TlsKeyFile;
-    std::string ContentDir;  // the server's shipped pictures (banners/); default: the source tree's
 
     // Resolved at load, not read from the file.
     ResolvedAesKey Aes;
@@ -177,7 +177,7 @@ struct ServerConfig {
 LUDO_RECORD(ServerConfig, ListenAddress, Port, PublicUrl, DataDir, AesKey, DevMode, Contact, Notices, Banners, Stakes,
             ShopPlans, Gifts, GameRules, LeaderboardRules, ReferLeaderboardImg, WinLeaderboardImg, Startup,
             ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Payments, Otp, PinHashIterations,
-            DeviceCredentialMaxFailures, LeaderboardSize, Referee, Limits, TlsCertFile, TlsKeyFile, ContentDir)
+            DeviceCredentialMaxFailures, LeaderboardSize, ContentDir, Referee, Limits, TlsCertFile, TlsKeyFile)
 
 // Command-line settings; absent ones leave the file's or the default value.
 struct ServerArguments {

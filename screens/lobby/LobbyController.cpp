@@ -70,7 +70,10 @@ void LobbyController::OnEnable() {
         }
         auto* server = ServerManager::Instance();
         auto* rpc = RpcController::Instance();
-        if (server && rpc && server->GetConnectionState() == ConnectionState::Connected) {
+        // Offline (a guest) the connection may still be closing as the lobby opens: a request
+        // now would get no answer, and its data loader would never come down.
+        if (server && rpc && !ApplicationManager::IsOfflineMode() &&
+            server->GetConnectionState() == ConnectionState::Connected) {
             RequestNotice();
             rpc->GetGiftList({});
             if (!IsGuest() && !ApplicationManager::IsOfflineMode())
@@ -227,6 +230,9 @@ void LobbyController::RequestNotice() {
 }
 
 void LobbyController::OnReconnectUser() {
+    // A guest plays offline: coming back to the foreground must not raise a loader that waits
+    // for a connection nobody opens.
+    if (IsGuest() || ApplicationManager::IsOfflineMode()) return;
     auto* server = ServerManager::Instance();
     if (!server || server->GetConnectionState() == ConnectionState::Connected) return;
     ShowLoader("");
