@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/ApplicationDialogManager.h"
+#include "app/ApplicationManager.h"
 #include "app/AudioManager.h"
 #include "app/PreferenceManager.h"
 #include "core/json/Json.h"
@@ -42,8 +43,8 @@ void ShowPicture(ui::Image* image, const std::string& url) {
     if (!image) return;
     if (url.size() <= 6) {
         image->SetSprite(LPlayerBaseController::ProfilePicturePath(url.empty() ? "1" : url));
-    } else if (LobbyHooks::LoadPictureFromUrl) {
-        LobbyHooks::LoadPictureFromUrl(*image, url);
+    } else {
+        ApplicationManager::GetImageFromURL(url, image);  // the picture cache
     }
 }
 
