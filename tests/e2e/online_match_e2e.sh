@@ -108,6 +108,10 @@ tap BtnGetOtp
 type OtpVerificationDialog/MainPanel/InputFieldOtp @file:$work/server/dev-otp/$2
 tap BtnSignup
 wait-screen _Lobby 20
+wait-shown NoticeDialog 10
+wait 0.5
+tap NoticeDialog/MainPanel/BtnClose
+wait 0.5
 expect-text TxtCoins 10
 SCRIPT
 }
@@ -221,6 +225,10 @@ resume)
     echo "type OtpLoginVerificationDialog/MainPanel/InputFieldOtp @file:$work/server/dev-otp/9810000201"
     echo "tap OtpLoginVerificationDialog/MainPanel/BtnLogin"
     echo "wait-screen _Lobby 20"
+    echo "wait-shown NoticeDialog 10"  # the lobby's notice of this start
+    echo "wait 0.5"
+    echo "tap NoticeDialog/MainPanel/BtnClose"
+    echo "wait 0.5"
     echo "tap BtnPlayOnlineGame"
     [ "$variant" = quick ] && echo "set ToggleOneGoti on" && echo "wait 1"
     echo "tap-text Entry: 10"
