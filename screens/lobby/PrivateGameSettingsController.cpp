@@ -185,7 +185,8 @@ void PrivateGameSettingsController::OnBetList(const std::vector<OnlineGameBetRes
     for (ItemPrivateGameBet* row : itemList_) row->GetNode()->Destroy();
     itemList_.clear();
     Node* content = parts_.contentPrivateGameBet;
-    if (!content || !content->ActiveInHierarchy()) return;
+    // The reply may come before the opening animation has shown the dialog: the rows wait in it.
+    if (!content) return;
     auto* group = content->GetBehaviour<ui::ToggleGroup>();
     int shown = 0;
     for (const OnlineGameBetResModel& bet : bets) {  // in the server's order

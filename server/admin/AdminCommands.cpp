@@ -148,6 +148,8 @@ int Withdrawals(Storage& storage, const Command& c, std::ostream& out, std::ostr
                 << PaiseText(w.Amount);
             if (w.Fee > 0) out << " (fee Rs. " << PaiseText(w.Fee) << ")";
             out << "  " << w.Name << "  requested " << When(w.RequestedOn) << "\n";
+            if (!w.PayoutDetail.empty())
+                out << "  pay Rs. " << PaiseText(w.Amount - w.Fee) << " to " << w.PayoutDetail << "\n";
             if (!w.ShippingDetail.empty()) out << "  ship to: " << w.ShippingDetail << "\n";
             if (!w.Remark.empty()) out << "  remark:  " << w.Remark << "\n";
         }

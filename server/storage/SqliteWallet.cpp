@@ -1,5 +1,7 @@
 // Coin movements: credits, stakes, withdrawals, gift claims, cancellations and match results.
 // Each runs in one transaction that also writes its ledger and history rows.
+#include <ctime>
+
 #include "server/storage/SqliteStorage.h"
 
 namespace ludo::server {
@@ -16,6 +18,9 @@ const char* CoinKindName(CoinKind kind) {
 namespace {
 
 using sqlite::Statement;
+
+// When a movement whose caller names no time happened: the ledger row still gets its date.
+UnixSeconds WallClock() { return static_cast<UnixSeconds>(std::time(nullptr)); }
 
 Result<void> Run(Result<Statement> s) {
     if (!s) return Error{s.error()};
@@ -53,7 +58,7 @@ Result<bool> TakeSplit(sqlite::Database& db, std::int64_t userId, const Split& s
 
 constexpr std::string_view kWithdrawalColumns =
     "id, user_id, kind, name, cost, pic, shipping_detail, action, remark, txn_type, amount_paise, fee_paise, "
-    "action_on, requested_on, approved_on";
+    "action_on, requested_on, approved_on, payout_detail";
 
 WithdrawalRecord ReadWithdrawal(const Statement& s) {
     WithdrawalRecord w;
@@ -72,6 +77,7 @@ WithdrawalRecord ReadWithdrawal(const Statement& s) {
     w.ActionOn = s.Int(12);
     w.RequestedOn = s.Int(13);
     w.ApprovedOn = s.Int(14);
+    w.PayoutDetail = s.Text(15);
     return w;
 }
 
@@ -113,7 +119,7 @@ Result<Outcome<UserRecord>> SqliteStorage::CreditCoins(std::string_view userId, 
         LUDO_TRY(Run(std::move(s)));
         if (db_->Changes() != 1) return Outcome<UserRecord>::Refused(StorageRefusal::NotFound);
     }
-    LUDO_TRY(Ledger(*id, kind, amount, reason, "", 0));
+    LUDO_TRY(Ledger(*id, kind, amount, reason, "", WallClock()));
     auto user = LoadUserById(*id);
     if (!user) return Error{user.error()};
     LUDO_TRY(tx.Commit());
@@ -121,6 +127,7 @@ Result<Outcome<UserRecord>> SqliteStorage::CreditCoins(std::string_view userId, 
 }
 
 Result<Outcome<UserRecord>> SqliteStorage::DebitStake(std::string_view userId, Paise amount, std::string_view reason) {
+    const UnixSeconds now = WallClock();
     auto id = ParseUserId(userId);
     if (!id) return Outcome<UserRecord>::Refused(StorageRefusal::NotFound);
     std::lock_guard lock(mutex_);
@@ -136,9 +143,9 @@ Result<Outcome<UserRecord>> SqliteStorage::DebitStake(std::string_view userId, P
         if (!taken) return Error{taken.error()};
         if (!*taken) return Outcome<UserRecord>::Refused(StorageRefusal::InsufficientBalance);
     }
-    LUDO_TRY(Ledger(*id, CoinKind::Deposit, -split->deposit, reason, "", 0));
-    LUDO_TRY(Ledger(*id, CoinKind::Bonus, -split->bonus, reason, "", 0));
-    LUDO_TRY(Ledger(*id, CoinKind::Win, -split->win, reason, "", 0));
+    LUDO_TRY(Ledger(*id, CoinKind::Deposit, -split->deposit, reason, "", now));
+    LUDO_TRY(Ledger(*id, CoinKind::Bonus, -split->bonus, reason, "", now));
+    LUDO_TRY(Ledger(*id, CoinKind::Win, -split->win, reason, "", now));
     auto after = LoadUserById(*id);
     if (!after) return Error{after.error()};
     LUDO_TRY(tx.Commit());

@@ -205,6 +205,7 @@ struct WithdrawalRecord {
     UnixSeconds ActionOn = 0;
     UnixSeconds RequestedOn = 0;
     UnixSeconds ApprovedOn = 0;
+    std::string PayoutDetail;  // where a withdrawal is paid ("UPI name@bank"); for the operator only
 };
 
 struct WithdrawalRequest {

@@ -227,6 +227,13 @@ screenshot $work/4-gift-claimed.png
 tap GiftListDialog/MainPanel/BtnClose
 wait 0.5
 screenshot $work/4-lobby-after-gift.png
+tap BtnWithdrawAmount
+wait 1
+set ToggleBankAccount on
+wait 0.5
+screenshot $work/4-withdraw-bank-fields.png
+tap WithdrawAmountDialog/MainPanel/BtnClose
+wait 1
 SCRIPT
 run gift
 

@@ -254,6 +254,8 @@ TEST_F(MoneyBinary, the_operator_reviews_kyc_and_withdrawals_and_the_audit_stays
     auto pending = Admin("withdrawals list");
     EXPECT_EQ(pending.exitCode, 0);
     EXPECT_NE(pending.output.find("user " + profile.UserId + "  Gift  Pending  Rs. 500"), std::string::npos) << pending.output;
+    EXPECT_NE(pending.output.find("pay Rs. 195 to UPI ravi@upi"), std::string::npos) << pending.output;
+    EXPECT_NE(pending.output.find("ship to: Ravi Kumar, 4 Hill Street, Mysuru"), std::string::npos) << pending.output;
     std::vector<std::string> withdrawalIds;
     std::string text = pending.output;
     std::regex row("#([0-9]+)  user " + profile.UserId + "  Withdrawal");
