@@ -273,6 +273,8 @@ private:
     std::unique_ptr<LGameEventHandler> eventHandler_;
     std::vector<std::function<void()>> onlineUnsubscribe_;
     std::vector<std::pair<ui::Toggle*, ListenerId>> toggleListeners_;
+    ListenerId evenOddListener_ = 0;
+    ListenerId readyListener_ = 0;
     bool ownRollHandled_ = false;  // the user's roll of this turn was armed from the tap
     bool leaving_ = false;
     std::unique_ptr<SeededRandom> ownRandom_;

@@ -83,7 +83,6 @@ void LGameController::ConnectOnlineEvents() {
     });
     onlineUnsubscribe_.push_back([state] { SignalRConnection::ConnectionStateChanged.RemoveListener(state); });
     onlineUnsubscribe_.push_back([foreground] { ApplicationManager::OnApplicationForground.RemoveListener(foreground); });
-    ConnectOnlineControls();
 }
 
 void LGameController::DisconnectOnlineEvents() {
@@ -91,6 +90,11 @@ void LGameController::DisconnectOnlineEvents() {
     onlineUnsubscribe_.clear();
     for (auto& [toggle, id] : toggleListeners_) toggle->onValueChanged.RemoveListener(id);
     toggleListeners_.clear();
+    if (BtnEvenOdd && evenOddListener_) BtnEvenOdd->onClick.RemoveListener(evenOddListener_);
+    evenOddListener_ = 0;
+    if (ui::Button* ready = ReadyButton ? ReadyButton->GetNode()->GetBehaviour<ui::Button>() : nullptr; ready && readyListener_)
+        ready->onClick.RemoveListener(readyListener_);
+    readyListener_ = 0;
     if (LEventController* channel = LEventController::Instance(); channel && channel->Handler() == eventHandler_.get())
         channel->SetHandler(nullptr);
 }
@@ -98,6 +102,8 @@ void LGameController::DisconnectOnlineEvents() {
 // ---- joining -----------------------------------------------------------------------------------
 
 void LGameController::JoinGame() {
+    // The in-game panels (even-odd, auto roll) are joined to the screen after it was shown.
+    ConnectOnlineControls();
     for (SearchingIndexModel& slot : searchingIndex) slot = {};
     for (size_t i = 0; i < searchingIndex.size(); ++i) searchingIndex[i].Index = static_cast<int>(i) + 1;
     if (tableInfo.IsSearchingEnable)
@@ -109,6 +115,7 @@ void LGameController::JoinGame() {
         LogLine("match: no connection to join the room with");
         return;
     }
+    LogLine("match: joining a room of " + tableInfo.LobbyName);
     const ui::Ref<LGameController> self(this);
     auto joined = [self](const RoomInfo& room) {
         if (LGameController* match = self.Get()) match->OnJoinGame(room);
@@ -140,6 +147,7 @@ void LGameController::JoinGame() {
 }
 
 void LGameController::OnJoinGame(const RoomInfo& room) {
+    LogLine("match: in room " + room.RoomId + " of lobby " + room.LobbyId);
     if (tableInfo.LobbyId.empty()) tableInfo.LobbyId = room.LobbyId;
     if (tableInfo.RoomId.empty()) tableInfo.RoomId = room.RoomId;
     LEventController* channel = LEventController::Instance();
@@ -149,6 +157,7 @@ void LGameController::OnJoinGame(const RoomInfo& room) {
 }
 
 void LGameController::FailToLobby() {
+    LogLine("match: the room could not be joined; back to the lobby");
     shell->ShowLoader(kLoadingData);
     shell->LoadScreen("_Lobby");
 }

@@ -13,6 +13,7 @@
 #include "game/Pawn.h"
 #include "game/SeatWidgets.h"
 #include "net/LEventController.h"
+#include "platform/time/Log.h"
 
 namespace ludo {
 
@@ -119,6 +120,7 @@ void LGameController::SetPlayerDiceTimer(const PawnSelectenTimeDataModel& data) 
 }
 
 void LGameController::SyncGameData(const std::vector<SyncGameDataModel>& list) {
+    LogLine("match: resynchronised " + std::to_string(list.size()) + " seats");
     if (SyncLoader) SyncLoader->SetActive(true);
     if (!list.empty())
         for (HomePanel* panel : homePanels) panel->ResetPath();

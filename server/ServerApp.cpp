@@ -484,6 +484,8 @@ Result<uint16_t> ServerApp::Start() {
     web.address = s.config.ListenAddress;
     web.port = static_cast<uint16_t>(s.config.Port);
     web.threads = s.options.ioThreads;
+    web.tlsCertFile = s.config.TlsCertFile;
+    web.tlsKeyFile = s.config.TlsKeyFile;
     web.maxBodyBytes = 0;  // every route that reads a body declares its limit (RegisterHttpApi)
     web.maxFormFields = static_cast<size_t>(s.config.Limits.MaxFormFields);
     web.maxBufferedBytes = static_cast<size_t>(s.config.Limits.MaxBufferedMegabytes * 1024 * 1024);

@@ -110,7 +110,7 @@ struct LimitsConfig {
     RateLimit PinResetPerNumber{3, 3600};
     RateLimit PinResetPerConnection{3, 3600};
     RateLimit PinResetPerSource{20, 3600};
-    RateLimit PinResetOverall{60, 60};  // server-wide, bounds the derivation work
+    RateLimit PinResetOverall{10, 60};  // server-wide: each is a 100,000-round derivation on a worker
     // OTP messages sent.
     RateLimit OtpPerConnection{6, 3600};
     RateLimit OtpPerSource{60, 3600};

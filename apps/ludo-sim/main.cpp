@@ -41,11 +41,19 @@ struct Options {
     bool rebuild = false;  // build the screen anew for every game (as loading "_Game" does)
 };
 
+constexpr const char* kUsage =
+    "usage: ludo-sim --games N --players 2|3|4 --seed S [--trace FILE] [--json] [--rebuild] [--assets DIR]\n"
+    "  --games N      matches to play (every seat a computer player)\n"
+    "  --players P    2, 3 or 4 seats\n"
+    "  --seed S       the dice seed; the same seed plays the same games\n"
+    "  --trace FILE   every match as JSON lines (board, start, turn, roll, move, capture, rank, end)\n"
+    "  --json         the summary as one JSON object\n"
+    "  --rebuild      build the game screen anew for every match\n"
+    "  --assets DIR   the assets folder (default: the source tree's)\n"
+    "  --help         this text\n";
+
 [[noreturn]] void Usage(const std::string& problem) {
-    std::fprintf(stderr,
-                 "ludo-sim: %s\nusage: ludo-sim --games N --players 2|3|4 --seed S [--trace FILE] [--json] "
-                 "[--rebuild] [--assets DIR]\n",
-                 problem.c_str());
+    std::fprintf(stderr, "ludo-sim: %s\n%s", problem.c_str(), kUsage);
     std::exit(2);
 }
 
@@ -66,6 +74,10 @@ Options ParseOptions(int argc, char** argv) {
             if (i + 1 >= argc) Usage(std::string("missing value for ") + name);
             return argv[++i];
         };
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
         if (a == "--games")
             o.games = static_cast<int>(ParseNumber(value("--games"), "--games", 0, 100000000));
         else if (a == "--players")

@@ -1,6 +1,7 @@
 // LoadClient: the connections, their paced send loops and the round-trip clock (Beast lives
 // only in this file).
 #include "bench/load/LoadClient.h"
+#include "bench/load/HubHandshake.h"
 
 #include <utility>  // before Asio: Boost 1.74 needs it under C++20
 
@@ -33,46 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::string_view kConnectionData = "%5B%7B%22name%22%3A%22event%22%7D%5D";  // [{"name":"event"}]
 constexpr uint64_t kSampleEvery = 1024;
-
-std::string Encode(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-// One HTTP GET on its own connection; the body, or an error.
-Result<std::string> Get(net::io_context& context, const tcp::endpoint& endpoint, const std::string& target) {
-    try {
-        beast::tcp_stream stream(context);
-        stream.connect(endpoint);
-        http::request<http::empty_body> req{http::verb::get, target, 11};
-        req.set(http::field::host, endpoint.address().to_string() + ":" + std::to_string(endpoint.port()));
-        req.keep_alive(false);
-        http::write(stream, req);
-        beast::flat_buffer buffer;
-        http::response<http::string_body> res;
-        http::read(stream, buffer, res);
-        beast::error_code ec;
-        stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-        if (res.result() != http::status::ok) return MakeError(target.substr(0, 20) + ": HTTP " + std::to_string(res.result_int()));
-        return res.body();
-    } catch (const std::exception& e) {
-        return MakeError(std::string(e.what()));
-    }
-}
 
 // What each client thread counts; touched only by its own thread while the run lasts.
 struct ThreadStats {
@@ -124,26 +86,7 @@ struct LoadClient::Impl::Conn : std::enable_shared_from_this<Conn> {
     bool open = false;
 
     Result<void> Open(const tcp::endpoint& endpoint) {
-        net::io_context& context = static_cast<net::io_context&>(ws.get_executor().context());
-        auto negotiate = Get(context, endpoint, "/signalr/negotiate?clientProtocol=1.5&connectionData=" + std::string(kConnectionData));
-        if (!negotiate) return Error{negotiate.error()};
-        auto info = json::Parse(*negotiate);
-        if (!info || !info->is_object() || !info->contains("ConnectionToken")) return MakeError("bad negotiate reply");
-        const std::string query = "transport=webSockets&clientProtocol=1.5&connectionToken=" +
-                                  Encode((*info)["ConnectionToken"].get<std::string>()) +
-                                  "&connectionData=" + std::string(kConnectionData);
-        try {
-            beast::get_lowest_layer(ws).connect(endpoint);
-            beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true));
-            ws.handshake(endpoint.address().to_string() + ":" + std::to_string(endpoint.port()),
-                         "/signalr/connect?" + query + "&tid=3");
-        } catch (const std::exception& e) {
-            return MakeError(std::string("connect: ") + e.what());
-        }
-        ws.text(true);
-        ws.auto_fragment(false);
-        auto start = Get(context, endpoint, "/signalr/start?" + query);
-        if (!start) return Error{start.error()};
+        LUDO_TRY(OpenHubSocket(ws, endpoint));
         prefix = R"({"H":"event","M":"OnRequestEvent","A":[")" + impl.options.cipherText + R"("],"I":")";
         open = true;
         return {};

@@ -21,11 +21,12 @@ namespace ludo::load {
 ServerProcess::~ServerProcess() { Stop(); }
 
 Result<void> ServerProcess::Start(const std::string& binary, const std::vector<std::string>& extra,
-                                  const std::string& aesKey) {
+                                  const std::string& aesKey, const std::string& cpus) {
     std::string pattern = (std::filesystem::temp_directory_path() / "ludo-load-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return MakeError("cannot make a temporary folder");
     dir_ = pattern;
     std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--data-dir", (dir_ / "data").string()};
+    if (!cpus.empty()) args.insert(args.begin(), {"/usr/bin/taskset", "-c", cpus});  // taskset execs: same pid
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e)
@@ -91,6 +92,14 @@ void ServerProcess::Stop() {
         std::filesystem::remove_all(dir_, ec);
         dir_.clear();
     }
+}
+
+Result<double> ProcessResidentBytes(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(file, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) * 1024.0;
+    return MakeError("no such process");
 }
 
 Result<double> ProcessCpuSeconds(pid_t pid) {

@@ -1,24 +1,23 @@
-// ludo-load: holds N hub connections to a ludo-server on 127.0.0.1 and times real RPC round
-// trips ("getcontactusdata" by default: an encrypted envelope through "OnRequestEvent", its
-// reply through "EventResponse"). Bounded in time and count; stops by itself.
-//
-//   ludo-load [--connections 2000] [--seconds 10] [--warmup 2] [--rate 40000 | --rate 0]
-//             [--threads 4] [--rpc getcontactusdata|notice]
-//             [--target 127.0.0.1:PORT [--server-pid PID]]            an already running server
-//             [--server PATH] [--server-io-threads 3] [--server-workers 2]   or one it starts
-//
-// Prints the connections held, round trips per second, p50/p99 latency, the server's CPU
-// cores used (from /proc/<pid>/stat over the measured window) and round trips per core.
+// ludo-load: load on a ludo-server on 127.0.0.1 over real hub connections, in one of two modes
+// (kUsage below lists the options; --help prints them):
+//   - RPC round trips (default): N connections time "getcontactusdata" (or "notice") from the
+//     encrypted envelope through "OnRequestEvent" to its reply through "EventResponse";
+//   - matches (--matches M): M concurrent online matches of 2 or 4 bot players (MatchLoad.h),
+//     reporting matches completed, events/s, action-to-answer latency, server CPU and memory.
+// Bounded in time; stops by itself.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "bench/load/LoadClient.h"
+#include "bench/load/MatchLoad.h"
 #include "bench/load/ServerProcess.h"
 #include "core/crypto/Cipher.h"
 #include "core/crypto/Keys.h"
@@ -47,10 +46,42 @@ struct Settings {
     int serverWorkers = 2;
     uint64_t maxRoundTrips = 100'000'000;
     std::string aesKey = std::string(kDevelopmentAesKey);
+    // match mode
+    int matches = 0;
+    int players = 4;
+    double think = 0;
+    double stake = 0;
+    std::string pauseScale;  // for the server it starts
+    std::string serverCpus;  // taskset -c for the server it starts
 };
 
+constexpr const char* kUsage =
+    "usage: ludo-load [options]\n"
+    "RPC round trips (default):\n"
+    "  --connections N        hub connections (default 2000)\n"
+    "  --rate R               round trips/s over all connections; 0 = closed loop (default 40000)\n"
+    "  --rpc NAME             getcontactusdata (default) or notice\n"
+    "  --warmup S             unmeasured seconds first (default 2)\n"
+    "  --max-round-trips N    stop the window after N round trips\n"
+    "Matches:\n"
+    "  --matches M            M concurrent matches played by bot clients\n"
+    "  --players 2|4          players per match (default 4)\n"
+    "  --think S              seconds each bot waits before a roll or a pawn click (default 0)\n"
+    "  --stake RUPEES         the table's stake; ONLINE_CLASSIC_<players>_<stake> (default 0)\n"
+    "  --referee-pause-scale X  passed to the server it starts (default: the server's, 1)\n"
+    "Both:\n"
+    "  --seconds S            length of the measured window, at most 300 (default 10)\n"
+    "  --threads N            client threads (default 4)\n"
+    "  --target 127.0.0.1:PORT  a running server (loopback only) ...\n"
+    "  --server-pid PID       ... whose CPU and memory are read from /proc\n"
+    "  --server PATH          otherwise the server to start (default: the one built here)\n"
+    "  --server-io-threads N, --server-workers N   its threads (default 3 and 2)\n"
+    "  --server-cpus LIST     start it under taskset -c LIST (e.g. 0,1)\n"
+    "  --aes-key KEY          the 32-byte message key (default: the development key)\n"
+    "  --help                 this text\n";
+
 int Usage(const char* why) {
-    std::fprintf(stderr, "ludo-load: %s\nsee the header of bench/load/ludo_load.cpp for the options\n", why);
+    std::fprintf(stderr, "ludo-load: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -81,12 +112,72 @@ double Percentile(std::vector<uint32_t>& sorted, double p) {
     return sorted[index] / 1000.0;  // microseconds
 }
 
+// --matches: the match load and its report.
+int RunMatches(const Settings& s, const std::string& host, uint16_t port, int pid) {
+    MatchLoadOptions options;
+    options.host = host;
+    options.port = port;
+    options.matches = s.matches;
+    options.players = s.players;
+    options.think = s.think;
+    options.stake = s.stake;
+    options.threads = s.threads;
+    options.aesKey = s.aesKey;
+    options.runId = std::to_string(static_cast<long long>(time(nullptr)) % 1000000) + "p" + std::to_string(getpid());
+    const int connections = s.matches * s.players;
+    RaiseFdLimit(connections * 2);
+    std::printf("ludo-load: %d matches of %d players (%d connections) to %s:%u, think %.2f s, stake %g, %d client threads\n",
+                s.matches, s.players, connections, host.c_str(), port, s.think, s.stake, s.threads);
+    std::fflush(stdout);
+    MatchLoadClient client(options);
+    if (auto connected = client.Connect(); !connected) {
+        std::fprintf(stderr, "ludo-load: %s\n", connected.error().c_str());
+        return 1;
+    }
+    std::optional<double> cpuBefore, cpuAfter, rss;
+    MatchLoadResult result = client.Run(s.seconds, [&](bool opening) {
+        if (pid <= 0) return;
+        if (auto c = ProcessCpuSeconds(pid)) (opening ? cpuBefore : cpuAfter) = *c;
+        if (!opening)
+            if (auto r = ProcessResidentBytes(pid)) rss = *r;
+    });
+    client.Close();
+    std::sort(result.latenciesNs.begin(), result.latenciesNs.end());
+    const double p50 = Percentile(result.latenciesNs, 0.50), p99 = Percentile(result.latenciesNs, 0.99);
+    const double perSecond = result.seconds > 0 ? result.matchesCompleted / result.seconds : 0;
+    std::printf("set-up: %d of %d bots seated in %.1f s\n", result.seated, connections, result.setupSeconds);
+    std::printf("connections held: %d of %d (opened %d)\n", result.connectionsHeld, connections, result.connectionsOpened);
+    std::printf("matches: %llu completed, %llu started in %.1f s = %.2f completed/s; still making turns %d of %d; "
+                "refusals %llu\n",
+                static_cast<unsigned long long>(result.matchesCompleted),
+                static_cast<unsigned long long>(result.matchesStarted), result.seconds, perSecond,
+                s.matches - result.stalledMatches, s.matches, static_cast<unsigned long long>(result.refusals));
+    std::printf("events: %llu = %.0f/s received\n", static_cast<unsigned long long>(result.events),
+                result.seconds > 0 ? result.events / result.seconds : 0);
+    std::printf("action to answer (%zu samples): p50 %.1f us, p99 %.1f us, max %.1f us\n", result.latenciesNs.size(), p50,
+                p99, result.latenciesNs.empty() ? 0.0 : result.latenciesNs.back() / 1000.0);
+    double cores = 0;
+    if (cpuBefore && cpuAfter && result.seconds > 0) {
+        cores = (*cpuAfter - *cpuBefore) / result.seconds;
+        std::printf("server CPU: %.2f cores; completed matches per server core: %.2f/s\n", cores,
+                    cores > 0 ? perSecond / cores : 0);
+    } else {
+        std::printf("server CPU: unknown (give --server-pid with --target)\n");
+    }
+    if (rss) std::printf("server memory: %.1f MB resident, %.1f KB per connection\n", *rss / 1e6, *rss / 1024.0 / connections);
+    return result.connectionsHeld == connections && result.stalledMatches == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Settings s;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (i + 1 >= argc) return Usage(("missing value for " + arg).c_str());
         const char* v = argv[++i];
         std::optional<double> n;
@@ -100,6 +191,12 @@ int main(int argc, char** argv) {
         else if (arg == "--server-pid" && (n = Number(v, 1, 1e9))) s.serverPid = static_cast<int>(*n);
         else if (arg == "--max-round-trips" && (n = Number(v, 1, 1e12))) s.maxRoundTrips = static_cast<uint64_t>(*n);
         else if (arg == "--rpc" && (std::string(v) == "getcontactusdata" || std::string(v) == "notice")) s.rpc = v;
+        else if (arg == "--matches" && (n = Number(v, 1, 5000))) s.matches = static_cast<int>(*n);
+        else if (arg == "--players" && (n = Number(v, 2, 4)) && (*n == 2 || *n == 4)) s.players = static_cast<int>(*n);
+        else if (arg == "--think" && (n = Number(v, 0, 60))) s.think = *n;
+        else if (arg == "--stake" && (n = Number(v, 0, 100000))) s.stake = *n;
+        else if (arg == "--referee-pause-scale" && (n = Number(v, 0, 60))) s.pauseScale = v;
+        else if (arg == "--server-cpus") s.serverCpus = v;
         else if (arg == "--target") s.target = v;
         else if (arg == "--server") s.server = v;
         else if (arg == "--aes-key") s.aesKey = v;
@@ -132,10 +229,10 @@ int main(int argc, char** argv) {
         options.port = static_cast<uint16_t>(*port);
         if (!IsLoopback(options.host)) return Usage("only 127.0.0.0/8 targets are allowed");
     } else {
-        auto started = server.Start(s.server,
-                                    {"--io-threads", std::to_string(s.serverIoThreads), "--workers",
-                                     std::to_string(s.serverWorkers)},
-                                    s.aesKey);
+        std::vector<std::string> args = {"--io-threads", std::to_string(s.serverIoThreads), "--workers",
+                                         std::to_string(s.serverWorkers)};
+        if (!s.pauseScale.empty()) args.insert(args.end(), {"--referee-pause-scale", s.pauseScale});
+        auto started = server.Start(s.server, args, s.aesKey, s.serverCpus);
         if (!started) {
             std::fprintf(stderr, "ludo-load: %s\n", started.error().c_str());
             return 1;
@@ -143,6 +240,8 @@ int main(int argc, char** argv) {
         options.port = server.Port();
         pid = server.Pid();
     }
+
+    if (s.matches > 0) return RunMatches(s, options.host, options.port, pid);
 
     std::printf("ludo-load: %d connections to %s:%u, rpc \"%s\", %s, %d client threads\n", s.connections,
                 options.host.c_str(), options.port, s.rpc.c_str(),

@@ -9,6 +9,8 @@
 #include "app/PreferenceManager.h"
 #include "screens/lobby/LobbyController.h"
 #include "screens/lobby/LocalSetupDialogs.h"
+#include "screens/lobby/OnlineGameSettingsController.h"
+#include "screens/lobby/PrivateGameSettingsController.h"
 #include "screens/ScreenActions.h"
 #include "platform/device/Device.h"
 #include "platform/screens/ScreenManager.h"
@@ -88,17 +90,13 @@ void LobbyController::BindButtons() {
         RunHook(LobbyHooks::OpenProfile, "the profile dialog");
     });
     Bind(parts_.btnPlayOnlineGame, [this] {
-        if (!PassOnlineGate()) return;
-        if (LobbyHooks::OpenOnlineGameSettings) LobbyHooks::OpenOnlineGameSettings(2);
-        else LogLine("lobby: the online set-up is not available in this build");
+        if (PassOnlineGate() && parts_.onlineGameSettings) parts_.onlineGameSettings->InitDialog(2);
     });
     Bind(parts_.btnPlayOneGoti, [this] {
-        if (!PassOnlineGate()) return;
-        if (LobbyHooks::OpenOnlineGameSettings) LobbyHooks::OpenOnlineGameSettings(4);
-        else LogLine("lobby: the online set-up is not available in this build");
+        if (PassOnlineGate() && parts_.onlineGameSettings) parts_.onlineGameSettings->InitDialog(4);
     });
     Bind(parts_.btnPlayPrivateGame, [this] {
-        if (PassOnlineGate()) RunHook(LobbyHooks::OpenPrivateGameSettings, "the private-table set-up");
+        if (PassOnlineGate() && parts_.privateGameSettings) parts_.privateGameSettings->InitDialog();
     });
     BindSilent(parts_.btnOfflineGames, [this] {
         if (ui::Node* panel = parts_.offlineGamePanel) {
@@ -138,6 +136,7 @@ void LobbyController::BindButtons() {
     });
     Bind(parts_.btnWithdrawHistory, [] { RunHook(LobbyHooks::OpenWithdrawHistory, "the withdrawal history"); });
     Bind(parts_.btnWithdrawAmount, [] { RunHook(LobbyHooks::OpenWithdrawAmount, "the withdrawal request"); });
+    Bind(parts_.btnGifts, [] { RunHook(LobbyHooks::OpenGifts, "the gift list"); });
 }
 
 }  // namespace ludo

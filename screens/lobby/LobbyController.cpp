@@ -20,17 +20,12 @@ namespace ludo {
 
 using ExtensionsLibrary::Extensions;
 using screen_actions::HideLoader;
+using screen_actions::ListenWhileShown;
 using screen_actions::ShowLoader;
 
 namespace {
 
 constexpr const char* kLobbyCountTimer = "GetOnlinePlayers";
-
-template <class Event, class Fn>
-std::function<void()> ListenWhileShown(Event& event, Fn fn) {
-    const ListenerId id = event.AddListener(std::move(fn));
-    return [&event, id] { event.RemoveListener(id); };
-}
 
 }  // namespace
 
@@ -75,7 +70,10 @@ void LobbyController::OnEnable() {
         }
         auto* server = ServerManager::Instance();
         auto* rpc = RpcController::Instance();
-        if (server && rpc && server->GetConnectionState() == ConnectionState::Connected) {
+        // Offline (a guest) the connection may still be closing as the lobby opens: a request
+        // now would get no answer, and its data loader would never come down.
+        if (server && rpc && !ApplicationManager::IsOfflineMode() &&
+            server->GetConnectionState() == ConnectionState::Connected) {
             RequestNotice();
             rpc->GetGiftList({});
             if (!IsGuest() && !ApplicationManager::IsOfflineMode())
@@ -88,12 +86,13 @@ void LobbyController::OnEnable() {
     DialogBase::OnEnable();  // binds the buttons
     if (parts_.offlineGamePanel) parts_.offlineGamePanel->SetActive(false);
     const bool moneyOn = PreferenceManager::GetContactUsData().IsActive;
-    for (ui::Button* b : {parts_.btnWithdrawAmount, parts_.btnWithdrawHistory, parts_.btnLeaderboard})
+    for (ui::Button* b : {parts_.btnWithdrawAmount, parts_.btnWithdrawHistory, parts_.btnLeaderboard, parts_.btnGifts})
         if (b) b->GetNode()->SetActive(moneyOn);
     // A button whose screen this build does not have is not shown at all.
     const std::pair<ui::Button*, const std::function<void()>*> money[] = {
         {parts_.btnWithdrawAmount, &LobbyHooks::OpenWithdrawAmount},
         {parts_.btnWithdrawHistory, &LobbyHooks::OpenWithdrawHistory},
+        {parts_.btnGifts, &LobbyHooks::OpenGifts},
         {parts_.btnAddCoin, &LobbyHooks::OpenShop}};
     for (auto [button, hook] : money)
         if (button && !*hook) button->GetNode()->SetActive(false);
@@ -231,6 +230,9 @@ void LobbyController::RequestNotice() {
 }
 
 void LobbyController::OnReconnectUser() {
+    // A guest plays offline: coming back to the foreground must not raise a loader that waits
+    // for a connection nobody opens.
+    if (IsGuest() || ApplicationManager::IsOfflineMode()) return;
     auto* server = ServerManager::Instance();
     if (!server || server->GetConnectionState() == ConnectionState::Connected) return;
     ShowLoader("");

@@ -9,6 +9,7 @@
 #include "screens/lobby/ProfileDialogController.h"
 #include "screens/lobby/ProfileModificationDialogController.h"
 #include "screens/lobby/SettingsDialogController.h"
+#include "screens/wallet/WalletDialogs.h"
 
 namespace ludo {
 
@@ -32,6 +33,7 @@ void BuildLobbyDialogs(ui::Node* root) {
     ProfileDialogController::Build(root, editor, browser);
     LeaderboardDialogController::Build(root, notice);
     BannerDialogController::Build(root);
+    BuildWalletDialogs(root);
     // The editor and its country list come to the front over the profile when opened.
 }
 
@@ -53,6 +55,18 @@ void InstallLobbyDialogs() {
     };
     LobbyHooks::OpenLeaderboard = [] {
         if (auto* d = Find<LeaderboardDialogController>()) d->InitDialog();
+    };
+    LobbyHooks::OpenShop = [] {
+        if (auto* d = Find<ShopDialogController>()) d->InitDialog();
+    };
+    LobbyHooks::OpenWithdrawAmount = [] {
+        if (auto* d = Find<WithdrawAmountDialogController>()) d->InitDialog();
+    };
+    LobbyHooks::OpenWithdrawHistory = [] {
+        if (auto* d = Find<WithdrawlHistoryDialogController>()) d->InitDialog();
+    };
+    LobbyHooks::OpenGifts = [] {
+        if (auto* d = Find<GiftListDialogController>()) d->InitDialog();
     };
     // A page may have changed the balance or the profile: ask again (the RPC layer stores the
     // reply and tells the screens).

@@ -22,6 +22,7 @@ PICTURES = [
     ("pictures/GamePlay/yard_spot.svg", "80x80",
      "White yard spot, the first child of each pawnPositions spot; the game tints it with the quadrant colour."),
     ("pictures/GamePlay/splash_dot.svg", "72x72", "Cell splashDot: white, tinted with the mover's colour by Blink."),
+    ("pictures/GamePlay/capture_burst.svg", "96x96", "Burst on the square of a capture: white, tinted with the captured pawn's colour."),
     ("pictures/GamePlay/cell_star.svg", "72x72", "Cell ImgIcon for a Star square (already painted on the board)."),
     ("pictures/GamePlay/cell_arrow.svg", "72x72",
      "Cell ImgIcon for an Arrow square, pointing right (turn it for Up/Down/Left); white, tintable."),

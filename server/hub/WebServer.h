@@ -54,6 +54,11 @@ struct ServerOptions {
     // threads (a large form costs time to decode); inline on the IO thread when empty.
     std::function<void(std::function<void()>)> offload;
 
+    // TLS: PEM files of the certificate chain and the private key. With them every socket speaks
+    // TLS (https, wss) and the server runs one IO thread; without them plain HTTP.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
+
     std::string tokenSecret;  // HMAC key for connection tokens; empty = random per process
     // Diagnostics, called from any IO thread (make it thread-safe); never receives tokens or bodies.
     std::function<void(std::string_view)> log;

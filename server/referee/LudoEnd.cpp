@@ -45,7 +45,7 @@ void LudoPlugin::PutOut(RoomContext& room, Seat& seat, bool tellSelf) {
     FlushLog();
     const PlayerInfoModel out{seat.UserId, seat.Pos};
     if (tellSelf) ToAll(room, LEventCode::STANDUP_RESPONSE, out);
-    else ToOthers(room, seat.UserId, LEventCode::STANDUP_RESPONSE, json::ToJsonTree(out));
+    else ToOthers(room, seat.UserId, LEventCode::STANDUP_RESPONSE, out);
     if (EndIfDecided(room)) return;
     if (seat.Pos == turnPos_) {
         CancelClock(room);
@@ -112,13 +112,13 @@ void LudoPlugin::EndMatch(RoomContext& room) {
     FlushLog(true);
     finish.HandJson = json::ToJsonText(log_.hand);
     phase_ = Phase::Finished;
-    ToAll(room, LEventCode::SET_WINNER, result);
-    // The work may outlive the room (everyone leaves at once): it touches the host only.
-    host_.RunStorage(room.GetRoom().RoomId, [host = &host_, finish](Storage& storage) -> RefereeHost::Continuation {
+    // The result goes out once the prizes are booked, so a player who sees a prize finds it in
+    // the balance. The work may outlive the room (everyone leaves at once): it touches the host only.
+    host_.RunStorage(room.GetRoom().RoomId, [host = &host_, finish, result](Storage& storage) -> RefereeHost::Continuation {
         auto done = storage.FinishMatch(finish);
         std::string failure = !done ? done.error() : !*done ? "the match is no longer running" : "";
         if (!failure.empty()) host->Log("referee: the result of match " + finish.HandId + " was not booked: " + failure);
-        return {};
+        return [result](RoomContext& c) { ToAll(c, LEventCode::SET_WINNER, result); };
     });
 }
 

@@ -133,7 +133,10 @@ private:
     static void ToUser(RoomContext& room, const std::string& userId, LEventCode code, const T& payload) {
         room.SendEvent(userId, MakeEventEnvelope(code, payload, RoomInfo{}));
     }
-    void ToOthers(RoomContext& room, const std::string& exceptUserId, LEventCode code, const json::Json& payload);
+    template <class T>
+    static void ToOthers(RoomContext& room, const std::string& exceptUserId, LEventCode code, const T& payload) {
+        room.SendEventToOthers(exceptUserId, MakeEventEnvelope(code, payload, RoomInfo{}));
+    }
     void Flash(RoomContext& room, const std::string& userId, const std::string& message, MessageType type);
     void Ignore(const Seat& seat, const char* event, const std::string& why);
     void FlushLog(bool last = false);

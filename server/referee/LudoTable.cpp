@@ -130,12 +130,6 @@ LudoPlugin::Seat* LudoPlugin::SeatAt(int pos) {
     return nullptr;
 }
 
-void LudoPlugin::ToOthers(RoomContext& room, const std::string& exceptUserId, LEventCode code, const json::Json& payload) {
-    const BaseDataModel event = MakeEventEnvelope(code, payload, RoomInfo{});
-    for (const auto& p : room.GetRoom().Players)
-        if (p.UserId != exceptUserId) room.SendEvent(p.UserId, event);
-}
-
 void LudoPlugin::Flash(RoomContext& room, const std::string& userId, const std::string& message, MessageType type) {
     ToUser(room, userId, LEventCode::FLASH_MESSAGE, MsgModel{std::string(json::EnumName(type)), message});
 }
@@ -317,7 +311,7 @@ void LudoPlugin::RemoveSeat(RoomContext& room, const std::string& userId) {
     if (it == seats_.end()) return;
     const PlayerInfoModel gone{it->UserId, it->Pos};
     seats_.erase(it);
-    ToOthers(room, userId, LEventCode::STANDUP_RESPONSE, json::ToJsonTree(gone));
+    ToOthers(room, userId, LEventCode::STANDUP_RESPONSE, gone);
     if (phase_ == Phase::ReadyCheck) {
         phase_ = Phase::Filling;
         for (auto& s : seats_) s.ready = false;

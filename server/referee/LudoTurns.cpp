@@ -138,7 +138,7 @@ void LudoPlugin::Roll(RoomContext& room, bool byServer) {
     const DiceRollData roll{seat->UserId, seat->Pos, dice_};
     // The roller's own tap already shows its dice; the others (all, for a server roll) are told.
     if (byServer) ToAll(room, LEventCode::ON_DICE_ROLL_RESPONSE, roll);
-    else ToOthers(room, seat->UserId, LEventCode::ON_DICE_ROLL_RESPONSE, json::ToJsonTree(roll));
+    else ToOthers(room, seat->UserId, LEventCode::ON_DICE_ROLL_RESPONSE, roll);
     if (choice != NumberChoice::ALL) {
         seat->eoCount -= 1;
         ToUser(room, seat->UserId, LEventCode::UPDATE_EVEN_ODD_COUNT,

@@ -58,6 +58,12 @@ public:
                                 nullptr);
     }
 
+    void SendEventToOthers(std::string_view exceptUserId, const BaseDataModel& event) override {
+        const std::string except(exceptUserId);
+        registry_.SendToPlayers(slot_.room, std::string(HubClientMethod::EventResponse), EventJson(slot_.room, event),
+                                &except);
+    }
+
     void SendBroadcastToAll(const BroadcastDataModel& broadcast) override {
         BroadcastDataModel out = broadcast;
         out.RoomId = slot_.room.RoomId;

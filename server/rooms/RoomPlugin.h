@@ -34,6 +34,8 @@ public:
     virtual void SendEvent(std::string_view userId, const BaseDataModel& event) = 0;
     // The same to every connected player of the room.
     virtual void SendEventToAll(const BaseDataModel& event) = 0;
+    // The same to every connected player but `exceptUserId`.
+    virtual void SendEventToOthers(std::string_view exceptUserId, const BaseDataModel& event) = 0;
     // A room broadcast ("OnPublicBroadcast") to every connected player; RoomId and LobbyId are
     // set to the room's. For broadcasts a plug-in holds back and relays later (after a charge).
     virtual void SendBroadcastToAll(const BroadcastDataModel& broadcast) = 0;

@@ -83,7 +83,8 @@ TEST_F(TurnCycleTest, TheThirdSixInARowIsNotPlayedAndTheTurnPassesHalfASecondLat
     EXPECT_NEAR(turns[3].t - rolls[2].t, 0.5, 1e-9);
 }
 
-TEST_F(TurnCycleTest, ARollIsReportedAHalfSecondPressAndEightRollingFramesAfterTheTurnStarts) {
+// The rolling pictures cycle for kRollSteps (0.01 s each), long enough to read as a roll.
+TEST_F(TurnCycleTest, ARollIsReportedAHalfSecondPressAndTheRollingPicturesAfterTheTurnStarts) {
     Build(2);
     StartAndSeat();
     dice.values = {5};
@@ -91,7 +92,7 @@ TEST_F(TurnCycleTest, ARollIsReportedAHalfSecondPressAndEightRollingFramesAfterT
     const auto turns = recorder.Of("turn");
     const auto rolls = recorder.Of("roll");
     ASSERT_FALSE(rolls.empty());
-    EXPECT_NEAR(rolls[0].t - turns[0].t, 0.5 + 8 * 0.01, 1e-9);
+    EXPECT_NEAR(rolls[0].t - turns[0].t, 0.5 + DiceController::kRollSteps * 0.01, 1e-9);
 }
 
 TEST_F(TurnCycleTest, AMoveTakesThirtyFiveHundredthsPerSquareThenATenthBeforeTheNextTurn) {

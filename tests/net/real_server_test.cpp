@@ -56,14 +56,19 @@ TEST_F(RealServer, a_sign_up_and_a_sign_in_run_their_callbacks_once_the_server_c
 
     // A match the user is seated in: after the sign-in is confirmed the client asks for it and
     // takes it as the table to play.
-    server::CurrentGameRecord game;
-    game.RoomName = "ONLINE_CLASSIC_10";
-    game.LobbyId = "lobby-7";
-    game.RoomId = "room-7";
-    game.LobbyName = "ONLINE_CLASSIC_2_10";
-    game.GameMode = "CLASSIC";
-    game.MaxPlayer = 2;
-    ASSERT_TRUE(app_->GetStorage().SetCurrentGame(registered->UserId, game).ok());
+    TableInfoModel table;
+    table.LobbyName = "ONLINE_CLASSIC_2_10";
+    table.RoomName = "room-" + std::to_string(std::random_device{}());
+    table.MaxPlayer = 2;
+    table.BetAmount = 10;
+    std::optional<RoomInfo> joined;
+    server_->JoinGame(table, GameJoinMode::CreateAndJoin, [&](const RoomInfo& r) { joined = r; }, [](const RoomInfo&) {},
+                      true);
+    ASSERT_TRUE(RunUntil([&] { return joined.has_value(); }));
+    ASSERT_TRUE(RunUntil([&] {
+        auto stored = app_->GetStorage().GetCurrentGame(registered->UserId);
+        return stored && *stored && (*stored)->RoomId == joined->RoomId;
+    }));
 
     ASSERT_TRUE(GetOtp(mobile, {mobile, "", "", "", std::string("Login")})) << LastToast();
     std::optional<UserProfileModel> signedIn;
@@ -72,9 +77,9 @@ TEST_F(RealServer, a_sign_up_and_a_sign_in_run_their_callbacks_once_the_server_c
     EXPECT_EQ(signedIn->UserId, registered->UserId);
     ASSERT_TRUE(RunUntil([&] {
         auto table = PreferenceManager::GetTableInfo();
-        return table && table->RoomId == "room-7";
+        return table && table->RoomId == joined->RoomId;
     })) << LastToast();
-    EXPECT_EQ(PreferenceManager::GetTableInfo()->LobbyId, "lobby-7");
+    EXPECT_EQ(PreferenceManager::GetTableInfo()->LobbyId, joined->LobbyId);
 }
 
 TEST_F(RealServer, the_start_up_check_of_the_http_api_gives_the_start_up_record) {

@@ -36,8 +36,6 @@ TEST_P(LobbyGateTest, EachOnlineButtonPassesTheGateInOrder) {
     Device::SetProfile(device);
     Device::SetReachable(c.network);
     int opened = 0;
-    LobbyHooks::OpenOnlineGameSettings = [&](int) { ++opened; };
-    LobbyHooks::OpenPrivateGameSettings = [&] { ++opened; };
     if (c.guest) {
         EnterLobbyAsGuest();
     } else {
@@ -62,10 +60,15 @@ TEST_P(LobbyGateTest, EachOnlineButtonPassesTheGateInOrder) {
             Advance(0);
             EXPECT_FALSE(IsShown("ConfirmationDialog"));
         }
+        Advance(1);  // the open animation
+        for (const char* dialog : {"OnlineGameSettings", "PrivateGameSettings"}) {
+            if (!IsShown(dialog)) continue;
+            ++opened;
+            ASSERT_TRUE(Tap(std::string(dialog) + "/MainPanel/BtnBack"));
+            Advance(1);
+        }
     }
     EXPECT_EQ(opened, c.toast || c.guestPrompt ? 0 : 3);
-    LobbyHooks::OpenOnlineGameSettings = {};
-    LobbyHooks::OpenPrivateGameSettings = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,6 +161,7 @@ TEST_F(LobbyTest, WithoutMoneyFeaturesTheWithdrawalAndLeaderboardButtonsAreHidde
     EXPECT_FALSE(IsShown("BtnWithdrawAmount"));
     EXPECT_FALSE(IsShown("BtnWithdrawHistory"));
     EXPECT_FALSE(IsShown("BtnLeaderboard"));
+    EXPECT_FALSE(IsShown("BtnGifts"));
     EXPECT_TRUE(IsShown("BtnShare"));
     audio_->ClearJournal();
     ASSERT_TRUE(Tap("BtnAddCoin"));

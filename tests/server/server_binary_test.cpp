@@ -317,14 +317,15 @@ TEST_F(ServerBinary, rooms_answer_joins_leaves_and_switches_through_the_real_ser
     ASSERT_TRUE(switched.has_value());
     EXPECT_EQ(switched->RoomId, second->RoomId);
 
-    // The default "LudoPlugin" relays no event: B's next broadcast from A comes with none before it.
+    // "LudoPlugin" answers a player's events itself and relays none: B's next broadcast from A
+    // comes with no copy of A's GAME_INIT before it.
     ASSERT_TRUE(a->RaiseEvent(*second, 1, {{"UserId", aProfile.UserId}}));
     ASSERT_TRUE(a->Broadcast(*second, "ChatMessage", {{"UserId", aProfile.UserId}, {"Message", "hello"}}));
     auto before = b->NextBefore(M::OnPublicBroadcast);
     ASSERT_TRUE(before.has_value());
     for (const auto& call : *before)
         if (call.method == M::EventResponse && call.plain)
-            EXPECT_NE(EnvelopeFromJsonText(*call.plain)->Type, RequestType::EVENT);
+            EXPECT_NE(EnvelopeFromJsonText(*call.plain)->Method, "1");
 
     // The online count shows both players.
     ASSERT_TRUE(a->Rpc(RPC::GET_ONLINE_PLAYERS, nullptr));

@@ -12,6 +12,7 @@
 #include "app/DialogAutoUpdateController.h"
 #include "core/crypto/PackageSignature.h"
 #include "platform/device/PackageInstaller.h"
+#include "net/ServerManager.h"
 #include "server/storage/Storage.h"
 
 namespace ludo::testing {
@@ -198,23 +199,29 @@ TEST_F(StartupBranches, StoredCredentialsSignInAutomaticallyAndARunningGameIsRes
     const auto profile = PreferenceManager::GetUserProfile();
     ASSERT_TRUE(profile);
 
-    // The server knows a match of this user that is still running.
-    server::CurrentGameRecord game;
-    game.RoomName = "ONLINE_CLASSIC_2_10_f3a9c2d7e8b1";
-    game.LobbyId = "L7";
-    game.RoomId = "R42";
-    game.LobbyName = "ONLINE_CLASSIC_2_10";
-    game.GameMode = "CLASSIC";
-    game.MaxPlayer = 2;
-    game.Bet = 1000;
-    ASSERT_TRUE(server_->GetStorage().SetCurrentGame(profile->UserId, game).ok());
+    // A match of this user that is still running: the user holds a seat in a live room (the
+    // server answers only a current game whose room still exists).
+    TableInfoModel seat;
+    seat.LobbyName = "ONLINE_CLASSIC_2_10";
+    seat.RoomName = "ONLINE_CLASSIC_2_10_f3a9c2d7e8b1";
+    seat.MaxPlayer = 2;
+    seat.BetAmount = 10;
+    std::optional<RoomInfo> joined;
+    ASSERT_NE(ServerManager::Instance(), nullptr);
+    ServerManager::Instance()->JoinGame(seat, GameJoinMode::CreateAndJoin, [&](const RoomInfo& r) { joined = r; },
+                                        [](const RoomInfo&) {}, true);
+    ASSERT_TRUE(RunUntil([&] { return joined.has_value(); })) << LastToast();
+    ASSERT_TRUE(RunUntil([&] {
+        auto stored = server_->GetStorage().GetCurrentGame(profile->UserId);
+        return stored && *stored && (*stored)->RoomId == joined->RoomId;
+    }));
 
     StartApp();
     ASSERT_TRUE(WaitScreen(Constant::SCENE_GAME)) << LastToast();
     const auto table = PreferenceManager::GetTableInfo();
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->RoomId, "R42");
-    EXPECT_EQ(table->LobbyId, "L7");
+    EXPECT_EQ(table->RoomId, joined->RoomId);
+    EXPECT_EQ(table->LobbyId, joined->LobbyId);
     EXPECT_EQ(table->gameType, GameType::ONLINE);
     EXPECT_TRUE(table->IsJoinRoom);
     EXPECT_EQ(table->BetAmount, 10);
