@@ -190,6 +190,7 @@ public:
     static constexpr const char* kExitToLobby = "Exit To Lobby";
     static constexpr const char* kLoadingData = "Loading Data";
     static constexpr double kLeaveFallbackSeconds = 6;  // a leave the server never confirms
+    static constexpr double kJoinTimeoutSeconds = 30;   // a join the server never answers
     std::array<SearchingIndexModel, 3> searchingIndex{};  // slots 1-3
     ui::Button* BtnEvenOdd = nullptr;
     ui::Toggle* toggleEven = nullptr;

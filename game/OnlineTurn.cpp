@@ -53,9 +53,10 @@ void LGameController::SetOnlinePlayerTurn(const LTurnModel& data) {
                       if (LEventController* channel = LEventController::Instance()) channel->OnDiceRoll(roll.DiceNumber);
                   },
                   true);
-    // With automatic rolling the server rolls: the roll arrives as ON_DICE_ROLL_RESPONSE.
+    // With automatic rolling the server rolls: the user's dice is not tappable and the roll
+    // arrives as ON_DICE_ROLL_RESPONSE.
     if (seat->IsMine && toggleAutoDiceRoll && toggleAutoDiceRoll->IsOn() && seat->diceController)
-        seat->diceController->IsAllowToRoll = false;
+        if (auto* button = seat->diceController->GetNode()->GetBehaviour<ui::Button>()) button->SetInteractable(false);
 }
 
 bool LGameController::CountSix(int DiceNumber) {

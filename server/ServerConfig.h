@@ -161,7 +161,10 @@ struct ServerConfig {
     PaymentConfig Payments;
     OtpConfig Otp;
     int PinHashIterations = 100000;        // PBKDF2 rounds of a stored PIN
-    int DeviceCredentialMaxFailures = 5;   // wrong automatic sign-ins before the device must use an OTP
+    // Kept so that existing config files still load; wrong automatic sign-ins no longer remove a
+    // device credential (anyone can send a number and device id), they count against the sender
+    // (Limits.CodeFailuresPerConnection and PerSource).
+    int DeviceCredentialMaxFailures = 5;
     int LeaderboardSize = 50;
     std::string ContentDir;  // the server's shipped pictures (banners/); default: the source tree's
     RefereeConfig Referee;

@@ -3,7 +3,10 @@
 // RPC round trips ("notice", which reads the database), and prints per abuse what the fresh
 // client saw (p50, p99, max, round trips over 100 ms) and the server's resident memory.
 //
-//   ludo-abuse [--seconds 5] [--attackers 32] [--only NAME] [--server PATH]
+//   ludo-abuse [--seconds 5] [--attackers 32] [--rate 100] [--only NAME] [--server PATH]
+//
+// --rate is requests per second per attacker connection (0: as fast as each can send; the
+// attackers then share this machine's cores with the server and the fresh client).
 //
 // Abuses: retrievepin (resets of one user's PIN), bodies (unfinished 8 MB uploads and 60 KB forms
 // of empty fields), otp-guess (wrong codes), otp-spam (codes to new numbers), google-signups,
@@ -46,6 +49,7 @@ using Clock = std::chrono::steady_clock;
 struct Settings {
     double seconds = 5;
     int attackers = 32;
+    double rate = 100;
     std::string only;
     std::string server = LUDO_SERVER_BINARY;
 };
@@ -56,13 +60,6 @@ long ResidentKb(pid_t pid, const char* field) {
     while (std::getline(status, line))
         if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
     return -1;
-}
-
-std::string ReadOtp(const std::filesystem::path& dataDir, const std::string& mobile) {
-    std::ifstream file(dataDir / "dev-otp" / mobile);
-    std::string code;
-    std::getline(file, code);
-    return code;
 }
 
 // Drops what the server sent an attacker, so its queue does not grow.
@@ -153,6 +150,7 @@ int main(int argc, char** argv) {
         if (arg == "--seconds" && hasValue) s.seconds = std::clamp(std::atof(argv[++i]), 1.0, 60.0);
         else if (arg == "--attackers" && hasValue) s.attackers = std::clamp(std::atoi(argv[++i]), 1, 256);
         else if (arg == "--only" && hasValue) s.only = argv[++i];
+        else if (arg == "--rate" && hasValue) s.rate = std::clamp(std::atof(argv[++i]), 0.0, 100000.0);
         else if (arg == "--server" && hasValue) s.server = argv[++i];
         else {
             std::fprintf(stderr, "ludo-abuse: unknown argument %s (see bench/load/ludo_abuse.cpp)\n", arg.c_str());
@@ -260,9 +258,13 @@ int main(int argc, char** argv) {
                 threads.emplace_back([&, a] {
                     testing::HubTestClient c;
                     if (!c.Connect(port).ok()) return;
+                    const auto start = Clock::now();
                     for (int round = 0; !stop; ++round) {
                         attack(c, a, round);
                         if (round % 16 == 0) Drain(c);
+                        if (s.rate > 0)
+                            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                                      std::chrono::duration<double>((round + 1) / s.rate)));
                     }
                 });
             }

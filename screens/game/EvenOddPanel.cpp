@@ -28,8 +28,11 @@ ui::Toggle* AddSwitch(Node* parent, std::string name, std::string caption, Vec2 
 }  // namespace
 
 void BuildEvenOddPanel(LGameController& c) {
+    // Both sit in the strip under the seat panels, clear of the seats' dice and names.
     if (Node* panel = c.EvenOddPanel) {
         panel->SetSizeDelta({520, 150});
+        panel->SetAnchoredPosition({-60, -880});
+        panel->SetLocalScale(0.85f);
         dui::AddImage(panel, "ImgPanel", sui::kPanelDark, {520, 150})->SetRaycastTarget(false);
         c.BtnEvenOdd = sui::AddIconButton(panel, "BtnEvenOdd", "UI/Buttons/btn_even_odd", {-190, 10}, 100);
         c.txtEvenOddStatus = dui::AddText(panel, "txtEvenOddStatus", "0 Left", 26, {140, 36}, {-190, -55}, sui::kGold);
@@ -42,6 +45,7 @@ void BuildEvenOddPanel(LGameController& c) {
         c.toggleOdd->SetInteractable(false);
     }
     if (Node* autoRoll = c.AutoDiceRollToggle) {
+        autoRoll->SetAnchoredPosition({380, -860});
         c.toggleAutoDiceRoll = AddSwitch(autoRoll, "toggleAutoDiceRoll", "Auto Roll", {0, 10}, nullptr);
     }
 }

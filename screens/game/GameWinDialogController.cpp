@@ -195,7 +195,7 @@ GameWinDialogController* GameWinDialogController::Build(Node* parent) {
     dialog->BtnBackToLobby = dialog_ui::AddButton(panel, "BtnBackToLobby", InGamePictures::PillPrimary,
                                                   "Back To Lobby", {560, 150}, {0, -520});
     dialog->BtnClose = ingame::AddCloseButton(panel);
-    dialog->TxtAutoReturn = dialog_ui::AddText(panel, "TxtAutoReturn", "", 34, {700, 50}, {0, -638}, ingame::kSoftWhite);
+    dialog->TxtAutoReturn = dialog_ui::AddText(panel, "TxtAutoReturn", "", 32, {700, 46}, {0, -618}, ingame::kSoftWhite);
     Node* left = dialog_ui::AddNode(root, "ParticleLeft", {540, 1920}, {-270, 0});
     Node* right = dialog_ui::AddNode(root, "ParticleRight", {540, 1920}, {270, 0});
     dialog->LeftEffect = left->AddBehaviour<ConfettiEffect>();

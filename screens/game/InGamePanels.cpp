@@ -166,10 +166,10 @@ InGamePanels* AttachInGamePanels(LGameController& controller) {
     panels->RemovePlayerDialog = RemovePlayerDialogController::Build(dialogs, shell);
     panels->Chat = ChatDialogController::Build(dialogs);
     panels->Result = GameWinDialogController::Build(dialogs);
-    panels->Rules = GameRuleDialogController::Build(dialogs);
     panels->PrivateRoom = PrivateRoomInfoDialogController::Build(dialogs);
     if (controller.SearchingPanel) panels->Searching = SearchingPanelController::Build(controller.SearchingPanel);
     BuildEvenOddPanel(controller);
+    panels->Rules = GameRuleDialogController::Build(dialogs);
 
     if (!controller.GameStartPanel) {
         controller.GameStartPanel = node->AddChild(dialog_ui::FullScreen("GameStartPanel"));

@@ -78,7 +78,6 @@ public:
     void ShowRemovePlayerDialog(const std::vector<LPlayerBaseController*>& players,
                                 std::function<void(const std::string&)> onPlayerRemove) override;
     void ShowChatDialog(std::function<void(const std::string&)> onSend) override;
-    void ShowGameRules() override;
     void ShowSearchingPanel(const TableInfoModel& table) override;
     void HideSearchingPanel() override;
     bool IsSearchingPanelShown() override;
@@ -89,6 +88,7 @@ public:
     void ShowPrivateRoomDialog(const PrivateGameDataModel& data, std::function<void()> onBackToLobby) override;
     void HidePrivateRoomDialog() override;
     void FlyEmoji(Emoji emoji, ui::Node* from, ui::Node* to) override;
+    void ShowGameRules() override;
 
 private:
     GameShell& inner_;

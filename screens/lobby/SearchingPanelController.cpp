@@ -11,8 +11,9 @@
 #include "core/text/Extensions.h"
 #include "core/text/NumberFormat.h"
 #include "core/text/Utf8.h"
-#include "game/LPlayerBaseController.h"
 #include "platform/device/Device.h"
+#include "platform/device/NativeStandIns.h"
+#include "platform/time/Log.h"
 #include "platform/tween/Tween.h"
 #include "screens/lobby/LobbyController.h"
 #include "screens/lobby/OnlineTables.h"
@@ -38,14 +39,9 @@ void StopSound(AUDIO sound) {
     if (AudioManager* audio = AudioManager::instance()) audio->Stop(sound);
 }
 
-// A picture address, or a short name of a built-in avatar.
+// A picture address, or a short name of a built-in avatar (through the picture cache).
 void ShowPicture(ui::Image* image, const std::string& url) {
-    if (!image) return;
-    if (url.size() <= 6) {
-        image->SetSprite(LPlayerBaseController::ProfilePicturePath(url.empty() ? "1" : url));
-    } else {
-        ApplicationManager::GetImageFromURL(url, image);
-    }
+    if (image) ApplicationManager::GetImageFromURL(ApplicationManager::GetUserPicturePath(url), image);
 }
 
 SearchingPlayer* BuildSlot(Node* parent, std::string name, Vec2 position) {
@@ -197,7 +193,6 @@ void SearchingPanelController::InitDialog(const TableInfoModel& table) {
     data = table;
     MaxPlayer = table.MaxPlayer == 4 ? 4 : 2;
     IsActive = true;
-    GetNode()->SetAsLastSibling();
     GetNode()->SetActive(true);
     if (TxtGameConfig)
         TxtGameConfig->SetText(std::string(json::EnumName(table.gameMode)) + " > Entry Amount :" + FormatNumber(table.BetAmount));
@@ -354,6 +349,7 @@ Routine PrivateRoomInfoDialogController::Countdown(int seconds) {
         PlaySound(AUDIO::CLOCK_TICK);
         co_await Wait(1);
     }
+    LogLine("private room: the waiting time is up");
     OnClickBackToLobby(true);
 }
 
@@ -381,7 +377,10 @@ void PrivateRoomInfoDialogController::OnClickBackToLobby(bool IsTimeOut) {
 Routine PrivateRoomInfoDialogController::Share() {
     co_await EndOfFrame();
     const std::filesystem::path file = Device::TemporaryCachePath() / "shared img.png";
-    const bool captured = CaptureScreen && CaptureScreen(file.string());
+    // The capture of the whole screen goes along; without one (no window) the texts go alone.
+    const Result<void> shot = ScreenCapture::CaptureToPng(file);
+    if (!shot) LogLine("share: no screen picture: " + shot.error());
+    const bool captured = shot.ok();
     const ContactModel contact = PreferenceManager::GetContactUsData();
     Device::Share({captured ? file.string() : std::string(), "Let's Play " + contact.BrandName,
                    PrivateRoomShareText(contact.Website, privateGameData)});

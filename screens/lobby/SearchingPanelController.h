@@ -111,9 +111,6 @@ public:
         ui::Text* txtTimer;
         ui::Button* btnShare;
     };
-    // Writes the current frame as a PNG (the app's screen capture); unset, share goes without it.
-    static inline std::function<bool(const std::string& pngFile)> CaptureScreen;
-
     explicit PrivateRoomInfoDialogController(const Parts& parts) : DialogBase(parts.mainPanel), parts_(parts) {}
     static PrivateRoomInfoDialogController* Build(ui::Node* parent);
 

@@ -65,7 +65,7 @@ public:
     void Write(Frame frame) override {
         if (closed_) return;
         if (queuedBytes_ + frame->size() > conn_->Server().options.maxQueuedBytes ||
-            !conn_->Server().budget.Take(frame->size())) {
+            !conn_->Server().sendBudget.Take(frame->size())) {
             conn_->Server().Log("hub: dropping a socket that does not keep up with its messages");
             Close();
             return;
@@ -89,7 +89,7 @@ public:
 
     bool Closed() const override { return closed_; }
 
-    ~WsSession() { conn_->Server().budget.Give(queuedBytes_); }
+    ~WsSession() { conn_->Server().sendBudget.Give(queuedBytes_); }
 
 private:
     Socket& RawSocket() {
@@ -124,7 +124,7 @@ private:
     void OnWrite(beast::error_code ec) {
         writing_ = false;
         queuedBytes_ -= queue_.front()->size();
-        conn_->Server().budget.Give(queue_.front()->size());
+        conn_->Server().sendBudget.Give(queue_.front()->size());
         queue_.pop_front();
         if (ec) {
             Close();

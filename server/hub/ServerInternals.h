@@ -133,7 +133,10 @@ struct WebServer::Impl {
     std::vector<std::thread> threads;
     ConnectionTable table;
     std::atomic<uint16_t> port{0};
-    ByteBudget budget;
+    // Half the buffer budget for request bodies, half for replies and queued hub frames, so that
+    // unfinished uploads can never starve the hub's sends.
+    ByteBudget bodyBudget;
+    ByteBudget sendBudget;
     std::optional<net::ssl::context> tls;  // set when the server speaks TLS
 
     // The body limit of the route a request goes to (0 for the hub's commands and unknown paths).

@@ -106,8 +106,8 @@ private:
         parser_->body_limit(limit);
         const size_t reserve = length ? static_cast<size_t>(*length) : limit;
         if (reserve > 0) {
-            if (!server_.budget.Take(reserve)) return Refuse(503, "Server is busy! Please try again later.");
-            held_ = reserve;
+            if (!server_.bodyBudget.Take(reserve)) return Refuse(503, "Server is busy! Please try again later.");
+            heldBody_ = reserve;
         }
         auto expect = parser_->get()[http::field::expect];
         if (!EqualsIgnoreCase(std::string_view(expect.data(), expect.size()), "100-continue")) return ReadBody();
@@ -358,11 +358,11 @@ private:
     void Write(HttpResponse r) {
         // The request's bytes are done with; the reply's are held until written.
         ReleaseHeld();
-        if (!r.body.empty() && !server_.budget.Take(r.body.size())) {
+        if (!r.body.empty() && !server_.sendBudget.Take(r.body.size())) {
             keepAlive_ = false;
             r = ProtocolError(503, "Server is busy! Please try again later.");
         } else {
-            held_ = r.body.size();
+            heldReply_ = r.body.size();
         }
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status),
                                                                         request_.version() ? request_.version() : 11);
@@ -385,8 +385,9 @@ private:
     }
 
     void ReleaseHeld() {
-        if (held_ > 0) server_.budget.Give(held_);
-        held_ = 0;
+        if (heldBody_ > 0) server_.bodyBudget.Give(heldBody_);
+        if (heldReply_ > 0) server_.sendBudget.Give(heldReply_);
+        heldBody_ = heldReply_ = 0;
     }
 
     void Shutdown() {
@@ -429,7 +430,8 @@ private:
     http::request<http::string_body> request_;
     std::string path_;
     FormFields query_;
-    size_t held_ = 0;  // bytes of the budget this request or its reply holds
+    size_t heldBody_ = 0;   // bytes of the body budget this request holds
+    size_t heldReply_ = 0;  // bytes of the send budget its reply holds
     bool keepAlive_ = true;
 
 public:
@@ -438,7 +440,9 @@ public:
 
 // ---- WebServer::Impl -------------------------------------------------------------------------
 
-WebServer::Impl::Impl(ServerOptions o) : options(std::move(o)), signer(""), budget(options.maxBufferedBytes) {
+WebServer::Impl::Impl(ServerOptions o) : options(std::move(o)), signer(""),
+      bodyBudget(options.maxBufferedBytes / 2),
+      sendBudget(options.maxBufferedBytes - options.maxBufferedBytes / 2) {
     if (options.tokenSecret.empty()) {
         auto secret = RandomBytes(32);
         options.tokenSecret = secret ? std::move(*secret) : std::string();
@@ -512,7 +516,7 @@ std::string WebServer::RemoteAddress(const std::string& connectionId) const {
     return address;
 }
 
-size_t WebServer::BufferedBytes() const { return impl_->budget.Used(); }
+size_t WebServer::BufferedBytes() const { return impl_->bodyBudget.Used() + impl_->sendBudget.Used(); }
 
 Result<uint16_t> WebServer::Start() {
     Impl& s = *impl_;

@@ -308,9 +308,9 @@ Answer RetrievePin(Env& env, Call& call) {
     const auto& l = env.config.Limits;
     const AbuseLimits::Ask overall{"pin-reset/all", l.PinResetOverall};
     if (env.limits.IsSpent(overall, env.Now())) return Answer::Refuse(msg::kBusy);
-    if (!env.Take({{LimitKey("pin-reset/number", *mob), l.PinResetPerNumber},
-                   env.PerConnection("pin-reset", l.PinResetPerConnection), env.PerSource("pin-reset", l.PinResetPerSource),
-                   overall}))
+    // The sender's own limits first, so a spent sender adds no counter for yet another number.
+    if (!env.Take({env.PerConnection("pin-reset", l.PinResetPerConnection), env.PerSource("pin-reset", l.PinResetPerSource),
+                   {LimitKey("pin-reset/number", *mob), l.PinResetPerNumber}, overall}))
         return Answer::Refuse(msg::kTooManyTries);
     auto user = env.storage.FindUserByMobile(*mob);
     if (!user) return Failed(env, "retrievepin", user.error());
@@ -318,7 +318,10 @@ Answer RetrievePin(Env& env, Call& call) {
     if (!(*user)->IsActive) return Answer::Refuse(msg::kInactive);
     auto pin = NewNumericCode(6);
     if (!pin) return Failed(env, "retrievepin", pin.error());
+    std::unique_lock slot(env.limits.DerivationSlot(), std::try_to_lock);
+    if (!slot.owns_lock()) return Answer::Refuse(msg::kBusy);
     auto hash = HashPin(*pin, env.config.PinHashIterations);
+    slot.unlock();
     if (!hash) return Failed(env, "retrievepin", hash.error());
     auto stored = env.storage.SetPinHash((*user)->UserId, *hash);
     if (!stored) return Failed(env, "retrievepin", stored.error());

@@ -210,6 +210,25 @@ TEST_F(TurnCycleTest, ARemovedPlayersTurnPassesAndTheMatchGoesOn) {
     for (size_t i = 1; i < turns.size(); ++i) EXPECT_NE(turns[i].user, removed);
 }
 
+// Whose turn it is reads at a glance: that seat's highlight and full, larger dice; every other
+// seat's highlight off (a seat's colour tint must not light it) and its dice dimmed.
+TEST_F(TurnCycleTest, OnlyTheSeatOnTurnIsHighlightedAndTheOthersDiceAreDimmed) {
+    Build(4);
+    StartAndSeat();
+    RunToFirstTurn();
+    const std::string onTurn = recorder.Of("turn").back().user;
+    for (int pos = 0; pos < 4; ++pos) {
+        LPlayerController* seat = Seat(pos);
+        ASSERT_NE(seat, nullptr);
+        const bool mine = seat->UserId == onTurn;
+        SCOPED_TRACE(pos);
+        EXPECT_EQ(seat->LocalTurnPanel->GetColor().a, mine ? 1.0f : 0.0f);
+        EXPECT_EQ(seat->DicePanel->GetBehaviour<ui::CanvasGroup>()->Alpha(),
+                  mine ? 1.0f : LPlayerController::kIdleDiceAlpha);
+        EXPECT_EQ(seat->diceController->Face(), 0) << "no roll yet: the ghosted face";
+    }
+}
+
 }  // namespace
 }  // namespace ludo::testing
 

@@ -2,6 +2,7 @@
 // slots and countdown, the private waiting room), and the texts and keypad of the set-up dialogs.
 #include "tests/screens/ingame_fixture.h"
 
+#include "platform/device/Device.h"
 #include "screens/lobby/OnlineTables.h"
 #include "screens/lobby/PrivateGameSettingsController.h"
 #include "screens/lobby/SearchingPanelController.h"
@@ -39,6 +40,25 @@ TEST_F(InGameTest, ThePrivateWaitingRoomCountsDownAndLeavesOneSecondAfterZero) {
             EXPECT_EQ(Plays(Clock()) - ticks, 4);
         }
     }
+}
+
+TEST_F(InGameTest, SharingAPrivateRoomSendsItsCodeModeAndSeats) {
+    StartMatch(GameType::PRIVATE, 2, false);
+    ContactModel contact;
+    contact.BrandName = "Ludo Velmora";
+    contact.Website = "https://example.com/";
+    PreferenceManager::SetContactUsData(contact);
+    panels->PrivateRoom->InitDialog({"4821", 30, "2", "CLASSIC"}, {});
+    const size_t before = Device::SharedItems().size();
+    ASSERT_TRUE(ui::Tap("PrivateRoomInfoDialog/MainPanel/BtnShare"));
+    Advance(0.1);
+    ASSERT_EQ(Device::SharedItems().size(), before + 1);
+    const ShareRequest& shared = Device::SharedItems().back();
+    EXPECT_EQ(shared.subject, "Let's Play Ludo Velmora");
+    EXPECT_EQ(shared.text,
+              "I want to play Ludo Velmora with you!Please install from\nhttps://example.com/"
+              "\nStart game and go to Private Mode and enter Room code: 4821\nGame Mode: CLASSIC\nMax Player: 2");
+    EXPECT_TRUE(shared.filePath.empty());  // no window here: no screen picture to send
 }
 
 TEST_F(InGameTest, TheSearchCountdownShowsMinutesAndSecondsAndARestartStopsTheFirst) {
@@ -83,6 +103,27 @@ TEST_F(InGameTest, SearchSlotsShowTheirPlayersAndSearchAgainWhenOneLeaves) {
     panel->OnGameStart({});
     Advance(2.5);
     EXPECT_FALSE(IsShown("SearchingPanel"));
+}
+
+TEST_F(InGameTest, AReceivedEmojiFliesFromTheSenderToTheTargetInAThirdOfASecondAndGoes) {
+    StartMatch(GameType::ONLINE, 2, false);
+    game().SetPlayersData(shell().players);  // the seats as the server's player data fills them
+    ASSERT_EQ(game().GetPlayers().size(), 2u);
+    LPlayerController* from = game().GetPlayers().front();
+    LPlayerController* to = game().GetPlayers().back();
+    ASSERT_NE(from, to);
+    ui::Node* parent = game().EmojiParent;
+    const int before = parent->ChildCount();
+    // Without a sender seat nothing is shown.
+    game().SendEmoji(std::string(R"({"FromUserId":"nobody","ToUserId":"x","ToUserPosition":0,"emojiType":"Tea"})"));
+    EXPECT_EQ(parent->ChildCount(), before);
+    game().SendEmoji(EmojiDataModel{from->UserId, to->UserId, to->Position, Emoji::Tea});
+    ASSERT_EQ(parent->ChildCount(), before + 1);
+    ui::Node* flying = parent->Child(before);
+    Advance(0.31);
+    EXPECT_LT((flying->WorldRect().Center() - to->EmojiPanel->WorldRect().Center()).Length(), 1.0f);
+    Advance(1.5);  // its animation played, the copy is gone
+    EXPECT_EQ(parent->ChildCount(), before);
 }
 
 TEST(SlotNames, TenCharactersOrMoreAreCutAfterTheTenth) {

@@ -16,6 +16,7 @@
 #include "core/wire/Constants.h"
 #include "core/wire/HttpRecords.h"
 #include "core/wire/RpcNames.h"
+#include "core/wire/Rooms.h"
 #include "core/wire/RpcRecords.h"
 #include "tests/fixtures/HubTestClient.h"
 #include "tests/fixtures/LoopbackHttp.h"
@@ -161,15 +162,16 @@ TEST_F(ServerHardening, a_body_is_held_to_its_route_limit_and_form_fields_and_pa
 }
 
 TEST_F(ServerHardening, unfinished_bodies_take_at_most_the_buffer_budget_and_give_it_back) {
-    // Each announces 7 MB (within the picture route's limit) and sends none of it: the budget of
-    // 32 MB holds four of them; the fifth is refused at once.
+    // Each announces 3.5 MB (within the picture route's limit) and sends none of it: the bodies'
+    // half of the 32 MB budget holds four of them; the fifth is refused at once, and the hub's
+    // half stays free for everyone's messages.
     // The IO threads may take the headers in another order than they were sent: whichever two
     // come last are refused, the four others wait for their bodies (no reply).
     std::vector<std::unique_ptr<RawHttp>> holders;
     int refused = 0, waiting = 0;
     for (int i = 0; i < 6; ++i) {
         auto raw = std::make_unique<RawHttp>(Port(), 500);
-        ASSERT_TRUE(raw->Send(Header("POST", "/api/UploadProfilePic", 7'000'000)));
+        ASSERT_TRUE(raw->Send(Header("POST", "/api/UploadProfilePic", 3'500'000)));
         holders.push_back(std::move(raw));
     }
     for (auto& h : holders) {
@@ -186,7 +188,7 @@ TEST_F(ServerHardening, unfinished_bodies_take_at_most_the_buffer_budget_and_giv
     int status = 503;
     for (int tries = 0; tries < 100 && status == 503; ++tries) {
         RawHttp raw(Port(), 1000);
-        raw.Send(Header("POST", "/api/UploadProfilePic", 7'000'000));
+        raw.Send(Header("POST", "/api/UploadProfilePic", 3'500'000));
         status = raw.Status();
         if (status == 503) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -323,6 +325,41 @@ TEST_F(ServerHardening, a_strangers_wrong_automatic_sign_ins_never_remove_the_de
     auto reply = again->NextReply(RPC::LOGIN_USER);
     ASSERT_TRUE(reply.has_value());
     EXPECT_TRUE(reply->Status) << reply->Message.value_or("");
+}
+
+
+TEST_F(ServerHardening, one_user_cannot_fill_the_room_table_while_others_still_create_rooms) {
+    using M = HubClientMethod;
+    std::vector<std::unique_ptr<HubTestClient>> users;
+    std::vector<std::string> ids;
+    for (const char* mobile : {"9876533001", "9876533002", "9876533003", "9876533004"}) {
+        auto c = Client();
+        auto profile = RegisterOnHub(*c, server_->DataDir(), mobile);
+        ASSERT_TRUE(profile.ok()) << profile.error();
+        ASSERT_TRUE(ConnectUserOnHub(*c, profile->UserId));
+        ids.push_back(profile->UserId);
+        users.push_back(std::move(c));
+    }
+    RoomOptions options;
+    options.MaxPlayers = 2;
+    options.EmptyRoomTtl = 3600;  // asked for; the server keeps an empty room for its own cap
+    auto join = [&](HubTestClient& c, const std::string& room) {
+        EXPECT_TRUE(c.InvokeRecord(NetworkConstent::JoinRoom,
+                                   JoinOrCreateRoomRequest("ONLINE_CLASSIC_2_10", room, "LudoPlugin", options, true)));
+        auto reply = c.NextAny({M::OnRoomJoined, M::OnRoomJoinFailed});
+        EXPECT_TRUE(reply.has_value());
+        return reply ? reply->method + (reply->plain ? " " + *reply->plain : "") : std::string();
+    };
+    // The owner opens two rooms and friends sit in both; a third is refused.
+    EXPECT_EQ(join(*users[0], "owner-a").rfind(std::string(M::OnRoomJoined), 0), 0u);
+    { const std::string r = join(*users[1], "owner-a"); EXPECT_EQ(r.rfind(std::string(M::OnRoomJoined), 0), 0u) << r; }
+    EXPECT_EQ(join(*users[0], "owner-b").rfind(std::string(M::OnRoomJoined), 0), 0u);
+    EXPECT_EQ(join(*users[2], "owner-b").rfind(std::string(M::OnRoomJoined), 0), 0u);
+    const std::string refused = join(*users[0], "owner-c");
+    EXPECT_EQ(refused.rfind(std::string(M::OnRoomJoinFailed), 0), 0u) << refused;
+    EXPECT_NE(refused.find("You have too many open rooms!"), std::string::npos) << refused;
+    // Another user creates a room as ever.
+    EXPECT_EQ(join(*users[3], "someone-else").rfind(std::string(M::OnRoomJoined), 0), 0u);
 }
 
 }  // namespace
