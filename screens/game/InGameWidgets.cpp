@@ -65,9 +65,9 @@ void ShowAppToast(const std::string& message) {
 }
 
 std::string UserPicturePath(const std::string& picUrl) {
+    // An empty name has no picture of its own: the blank profile picture stands in.
     if (picUrl.empty()) return std::string(InGamePictures::UserProfile);
-    if (picUrl.size() > 6) return picUrl;
-    return "default/User/" + picUrl.substr(0, picUrl.find('.'));
+    return ApplicationManager::GetUserPicturePath(picUrl);
 }
 
 }  // namespace ludo::ingame

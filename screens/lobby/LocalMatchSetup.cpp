@@ -48,7 +48,9 @@ TableInfoModel FreshComputerTable() {
 
 std::string PassAndPlayDefaultName(int place) { return "Player" + std::to_string(place + 1); }
 
-std::string DefaultUserPicture(const std::string& pictureName) { return "default/User/" + pictureName; }
+std::string DefaultUserPicture(const std::string& pictureName) {
+    return ApplicationManager::GetDefaultUserImagePath(pictureName, "");
+}
 
 std::vector<LPlayerData> BuildPassAndPlaySeats(const std::string& userId, int players,
                                                const std::array<std::string, 4>& names) {

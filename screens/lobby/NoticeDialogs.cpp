@@ -16,11 +16,11 @@ using ui::Vec2;
 NoticeDialogController* NoticeDialogController::Build(ui::Node* parent) {
     ui::Node* root = parent->AddChild(dui::FullScreen("NoticeDialog"));
     root->SetActive(false);
-    ingame::DialogWindow w = ingame::AddDialogWindow(root, "Notice", {940, 1100});
+    ingame::DialogWindow w = ingame::AddDialogWindow(root, "Notice", {940, 920});
     ui::Button* close = ingame::AddCloseButton(w.mainPanel);
-    ui::Image* page = dui::AddImage(w.mainPanel, "ImgMessage", ingame::InGamePictures::PanelDark, {820, 880}, {0, -60});
+    ui::Image* page = dui::AddImage(w.mainPanel, "ImgMessage", ingame::InGamePictures::PanelDark, {820, 700}, {0, -50});
     page->SetRaycastTarget(false);
-    ui::Text* message = dui::AddText(page->GetNode(), "TxtMessage", "", 40, {760, 820});
+    ui::Text* message = dui::AddText(page->GetNode(), "TxtMessage", "", 40, {760, 640});
     message->SetAlignment(ui::TextAnchor::UpperLeft);
     message->SetTruncate(true);
     return root->AddBehaviour<NoticeDialogController>(w.mainPanel, w.title, message, close, w.btnOff);

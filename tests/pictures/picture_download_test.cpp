@@ -69,9 +69,15 @@ TEST_F(DownloaderTest, twoRequestsForOneAddressMakeOneDownloadAndFillBothImages)
 
 TEST_F(DownloaderTest, aPictureLoadedOnceComesFromTheCacheWithoutNetwork) {
     StartServer();
-    const std::string url = ServePng(StoredName('b'));
-    auto first = Start(url, NewImage("A"));
+    const std::string url = ServePng(StoredName('b'), 400, 300);
+    int lastPercent = -1;
+    auto first = std::make_unique<Run>();
+    first->downloader = &ImageDownloader::get().load(url).into(NewImage("A")).setFadeTime(0)
+                             .withDownloadProgressChangedAction([&](int p) { lastPercent = p; })
+                             .withEndAction([r = first.get()] { r->ended = true; });
+    first->downloader->start();
     ASSERT_TRUE(RunUntil([&] { return first->ended; }));
+    EXPECT_EQ(lastPercent, 100);
     server->Stop();
     const int before = ImageDownloader::DownloadCount();
     ui::Image* image = NewImage("B");
@@ -80,6 +86,13 @@ TEST_F(DownloaderTest, aPictureLoadedOnceComesFromTheCacheWithoutNetwork) {
     EXPECT_EQ(ImageDownloader::DownloadCount(), before);
     EXPECT_TRUE(again->downloader->success());
     EXPECT_EQ(image->Sprite(), ImageDownloader::filePath() + ImageDownloader::UniqueHash(url));
+
+    // Clearing: one address's file, then the whole folder.
+    const std::string file = ImageDownloader::filePath() + ImageDownloader::UniqueHash(url);
+    ImageDownloader::ClearCache(url);
+    EXPECT_FALSE(fs::exists(file));
+    ImageDownloader::ClearAllCachedFiles();
+    EXPECT_FALSE(fs::exists(ImageDownloader::filePath()));
 }
 
 TEST_F(DownloaderTest, aCorruptPictureFailsAndNeverReachesTheCache) {

@@ -5,6 +5,7 @@
 #include "SdlTestSupport.h"
 #include "app/ApplicationDialogManager.h"
 #include "app/ScriptRunner.h"
+#include "platform/device/NativeStandIns.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 
@@ -194,12 +195,27 @@ TEST(ScriptParsing, ABadLineIsRefusedWithItsNumberAndTheProblem) {
         {"wait-shown BtnBackToLobby", "wait-shown must be a number of seconds"},
         {"measure-frames 0", "measure-frames needs a frame count"},
         {"screenshot", "screenshot needs a file name"},
+        {"pick-image", "pick-image needs a file (or none)"},
+        {"close-browser now", "unexpected \"now\" after close-browser"},
     };
     for (const Case& c : cases) {
         auto r = ParseScript(c.script);
         ASSERT_FALSE(r.ok()) << c.script;
         EXPECT_NE(r.error().find(c.error), std::string::npos) << c.script << " -> " << r.error();
     }
+}
+
+TEST_F(ScriptedScreens, AScriptPicksImagesAndSeesAndClosesTheInAppBrowser) {
+    int closed = 0;
+    WebView::Open("http://127.0.0.1:9/user/ledger/?userid=7", "Ledger", [&closed] { ++closed; });
+    EXPECT_EQ(Run("pick-image " + (temp.path / "me.png").string() + "\nexpect-browser /user/ledger/\nclose-browser\n"), 0)
+        << output;
+    EXPECT_EQ(closed, 1) << "the opener's continuation ran";
+    EXPECT_EQ(ImagePickerStandIn::PickFile(), temp.path / "me.png");
+    EXPECT_EQ(Run("pick-image none\n"), 0);
+    EXPECT_TRUE(ImagePickerStandIn::PickFile().empty());
+    EXPECT_EQ(Run("close-browser\n"), 1) << "nothing is open";
+    EXPECT_NE(output.find("the browser is not open"), std::string::npos) << output;
 }
 
 TEST(ScriptParsing, QuotesKeepTheSpacesOfATypedText) {

@@ -13,6 +13,7 @@
 namespace ludo::testing {
 namespace {
 
+// `dataDir` inside a folder of its own: the fixture writes the configuration next to it.
 std::unique_ptr<LoopbackServer> Start(const std::filesystem::path& dataDir, const std::string& config) {
     LoopbackServerOptions options;
     options.dataDir = dataDir;
@@ -39,7 +40,7 @@ std::pair<std::string, std::vector<BannerDataModel>> Content(LoopbackServer& ser
 
 TEST(ConfiguredContent, anEditOfTheConfigurationFileShowsAfterARestart) {
     TempFolder data;
-    auto server = Start(data.Path(), R"({"PinHashIterations": 1000, "Notices": ["First notice"],
+    auto server = Start(data / "data", R"({"PinHashIterations": 1000, "Notices": ["First notice"],
         "Banners": [{"Id": "1", "Url": "https://a.example/", "Img": "{BaseUrl}uploads/banners/welcome.png"}]})");
     ASSERT_TRUE(server);
     auto [notice, banners] = Content(*server, "9876543001");
@@ -49,7 +50,7 @@ TEST(ConfiguredContent, anEditOfTheConfigurationFileShowsAfterARestart) {
     server->Stop();
     server.reset();
 
-    server = Start(data.Path(), R"({"PinHashIterations": 1000, "Notices": ["Old", "Diwali weekend!"],
+    server = Start(data / "data", R"({"PinHashIterations": 1000, "Notices": ["Old", "Diwali weekend!"],
         "Banners": [{"Id": "7", "Url": "https://b.example/", "Img": "{BaseUrl}uploads/banners/diwali.jpg"},
                     {"Id": "8", "Url": "", "Img": "{BaseUrl}uploads/banners/win.png"}]})");
     ASSERT_TRUE(server);
@@ -62,7 +63,7 @@ TEST(ConfiguredContent, anEditOfTheConfigurationFileShowsAfterARestart) {
 
 TEST(ConfiguredContent, bannerPicturesAreServedByPlainNamesFromTheOperatorsFolderFirst) {
     TempFolder data;
-    auto server = Start(data.Path(), "{}");
+    auto server = Start(data / "data", "{}");
     ASSERT_TRUE(server);
     // Shipped with the server.
     auto shipped = HttpGet(server->Port(), "/uploads/banners/refer.png");

@@ -12,6 +12,7 @@
 #include "platform/device/NativeStandIns.h"
 #include "platform/media/Picture.h"
 #include "platform/ui/Graphic.h"
+#include "net/RpcController.h"
 #include "screens/lobby/CountryDialogController.h"
 #include "screens/lobby/LeaderboardDialogController.h"
 #include "screens/lobby/ProfileModificationDialogController.h"
@@ -118,6 +119,7 @@ TEST_F(LobbyDialogs, theNoticeOpensOncePerStartAndAgainFromItsButton) {
     ASSERT_TRUE(WaitShown("NoticeDialog"));
     EXPECT_EQ(TextOf("TxtTitle"), "Notice");
     EXPECT_FALSE(PreferenceManager::GetNoticeCounter()) << "the badge stays off for the rest of the day";
+    EXPECT_EQ(PreferenceManager::GetFcmToken(), PushMessaging::Token()) << "the push token the lobby heard";
 }
 
 TEST_F(LobbyDialogs, profileEditingChecksItsFieldsAndLocksTheProfileOnASave) {
@@ -258,6 +260,32 @@ TEST_F(LobbyDialogs, winHistoriesAndLeaderboardRowsComeFromRecordedMatchesAndRef
     EXPECT_EQ(TextUnder(row, "TxtPoints"), "12.5");
     EXPECT_EQ(TextUnder(row, "TxtRank"), "1");
     EXPECT_EQ(TextUnder(row, "TxtMobileNo"), "98********") << "no other digits leave the server";
+}
+
+TEST_F(LobbyDialogs, theLedgerAndTeamPagesOpenInTheInAppBrowserAndItsCloseRefreshesTheProfile) {
+    WebView::Reset();
+    ASSERT_TRUE(Tap("BtnProfile"));
+    ASSERT_TRUE(WaitShown("ProfileDialog"));
+    RunFor(0.4);
+    ASSERT_TRUE(Tap("BtnCurrentCoinBalance"));
+    ASSERT_TRUE(WebView::IsOpen());
+    const std::string base = PreferenceManager::GetContactUsData().BaseUrl;
+    EXPECT_EQ(WebView::Current().url, base + "user/ledger/?userid=" + Profile().UserId) << "one slash after BaseUrl";
+    EXPECT_EQ(WebView::Current().title, "Ledger");
+    EXPECT_TRUE(IsShown("BrowserDialog"));
+    int refreshed = 0;
+    RpcController::Instance()->EventUserProfileUpdated.AddListener([&refreshed] { ++refreshed; });
+    ASSERT_TRUE(Tap("BrowserDialog/MainPanel/BtnClose"));
+    EXPECT_FALSE(WebView::IsOpen());
+    ASSERT_TRUE(RunUntil([&] { return refreshed > 0; })) << "the close asks for the profile";
+    EXPECT_FALSE(IsShown("BrowserDialog"));
+    ASSERT_TRUE(Tap("BtnTeamInfo"));
+    EXPECT_EQ(WebView::Current().url, PreferenceManager::GetContactUsData().TeamInfo + "=" + Profile().UserId);
+    EXPECT_EQ(WebView::Current().title, "Team Info");
+    // Closed by the person in the browser itself: the same continuation.
+    ASSERT_TRUE(WebView::Close());
+    RunFor(0.2);
+    EXPECT_FALSE(IsShown("BrowserDialog"));
 }
 
 // Row decoration on its own: backgrounds by rank and user, pictures, points and numbers.
