@@ -95,12 +95,6 @@ expect_ok() {
   echo "e2e: $name: ok"
 }
 
-# The first lobby of every start shows the server's notice: closed before anything is tapped.
-close_notice="wait-shown NoticeDialog 10
-wait 0.5
-tap NoticeDialog/MainPanel/BtnClose
-wait 0.5"
-
 # register NAME MOBILE: the script lines that register and land in the lobby.
 register() {
   cat <<SCRIPT
