@@ -4,6 +4,7 @@
 #include "bench/load/HubHandshake.h"
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <deque>
 #include <future>
@@ -428,11 +429,18 @@ MatchLoadResult MatchLoadClient::Run(double seconds, const std::function<void(bo
 
     // Set-up: every bot signed up and seated (or the time-out).
     const auto setupStart = Clock::now();
-    for (;;) {
+    for (int tick = 1;; ++tick) {
         int seated = 0;
-        for (const auto& c : s.counters) seated += c->seated.load();
+        uint64_t refused = 0;
+        for (const auto& c : s.counters) {
+            seated += c->seated.load();
+            refused += c->refusals.load();
+        }
         result.seated = seated;
         if (seated >= bots || std::chrono::duration<double>(Clock::now() - setupStart).count() > s.options.setupTimeout) break;
+        if (tick % 100 == 0)
+            std::fprintf(stderr, "ludo-load: set-up: %d of %d bots seated, %llu refusals\n", seated, bots,
+                         static_cast<unsigned long long>(refused));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     result.setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();

@@ -37,7 +37,6 @@ namespace ludo::server {
 class LudoPlugin final : public RoomPlugin {
 public:
     explicit LudoPlugin(RefereeHost& host);
-    ~LudoPlugin() override;
 
     void OnCreated(RoomContext& room) override;
     void OnPlayerJoined(RoomContext& room, const RoomPlayer& player) override;
@@ -172,7 +171,6 @@ private:
     double startedAt_ = 0;
     std::int64_t startedUnix_ = 0;
     MatchLog log_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ludo::server

@@ -114,8 +114,6 @@ ResolvedTable ResolveTable(Storage& storage, const RefereeConfig& config, const 
 
 LudoPlugin::LudoPlugin(RefereeHost& host) : host_(host) {}
 
-LudoPlugin::~LudoPlugin() { *alive_ = false; }
-
 // ---- helpers ---------------------------------------------------------------------------------
 
 LudoPlugin::Seat* LudoPlugin::FindSeat(const std::string& userId) {
@@ -302,7 +300,6 @@ void LudoPlugin::OnPlayerLeft(RoomContext& room, const RoomPlayer& player, Leave
 }
 
 void LudoPlugin::OnClosing(RoomContext&) {
-    *alive_ = false;
     if (phase_ == Phase::Playing) host_.Log("referee: room closing with match " + handId_ + " unfinished");
 }
 
