@@ -116,8 +116,8 @@ struct Bot : std::enable_shared_from_this<Bot> {
     int myPos = -1;
     rules::BoardPawns board = rules::kEmptyBoard;
     std::vector<std::pair<std::string, int>> seats;
-    bool initPending = false, clickPending = false;
-    Clock::time_point initSentAt{}, clickSentAt{};
+    bool clickPending = false;
+    Clock::time_point clickSentAt{};
 
     // ---- the socket ----
     void Call(std::string_view method, const std::string& argument) {
@@ -254,8 +254,6 @@ struct Bot : std::enable_shared_from_this<Bot> {
                 seatedOnce = true;
                 counters.seated.fetch_add(1, std::memory_order_relaxed);
             }
-            initPending = true;
-            initSentAt = Clock::now();
             Raise(LEventCode::GAME_INIT, UserEventData(userId));
         } else if (method == HubClientMethod::OnRoomJoinFailed || method == HubClientMethod::OnConnectUserFailed) {
             counters.refusals.fetch_add(1, std::memory_order_relaxed);
@@ -274,10 +272,6 @@ struct Bot : std::enable_shared_from_this<Bot> {
         auto code = ParseEventMethod(event.Method);
         if (!code) return;
         switch (static_cast<LEventCode>(*code)) {
-            case LEventCode::TABLE_INFO:
-                if (initPending) Sample(initSentAt);
-                initPending = false;
-                break;
             case LEventCode::SET_PLAYER_DATA:
                 if (auto list = ReadData<std::vector<LPlayerData>>(event)) {
                     seats.clear();

@@ -271,6 +271,21 @@ TEST_F(RefereeMatch, each_mode_plays_with_its_tokens_to_a_winner) {
     }
 }
 
+TEST_F(RefereeMatch, a_player_who_cannot_pay_the_stake_is_refused_before_the_start_and_nobody_is_charged) {
+    auto bots = SignUpBots(*server_, "9800000130", 1);
+    ASSERT_EQ(bots.size(), 1u);
+    auto& poor = *bots[0];
+    ASSERT_TRUE(poor.JoinPublic("ONLINE_CLASSIC_2_500", 2).ok());  // 500 rupees; the bot has 100
+    poor.Init();
+    auto flash = poor.WaitFor(LEventCode::FLASH_MESSAGE);
+    ASSERT_TRUE(flash.has_value());
+    EXPECT_EQ(flash->Data["Msg"], "Insufficient coin to play game!");
+    EXPECT_TRUE(poor.WaitFor(LEventCode::GAME_LEAVE_RESPONSE).has_value());
+    Books books(server_->DataDir());
+    EXPECT_EQ(books.Balance(poor.Profile().UserId), 10000);
+    EXPECT_EQ(books.LedgerRows(poor.Profile().UserId, "match stake"), 0);
+}
+
 TEST_F(RefereeMatch, a_private_table_is_created_joined_by_code_readied_and_played) {
     auto bots = SignUpBots(*server_, "9800000030", 2);
     ASSERT_EQ(bots.size(), 2u);
