@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Result.h"
 #include "core/wire/Enums.h"
 #include "platform/media/Picture.h"
 #include "platform/ui/Behaviour.h"
@@ -106,6 +107,17 @@ public:
     // bilinearly (pictures are made this size before they are uploaded).
     static Picture ScaleTexture(const Picture& texture);
     static constexpr int kUploadPictureHeight = 480;
+
+    // The app's text resources (assets/data: "country", "default_pic"); the screens set it.
+    static inline std::string DataFolder = "assets/data";
+    // The text of resource `name` (DataFolder/name.json); an error when it cannot be read.
+    static Result<std::string> GetTextResource(const std::string& name);
+    // `base` + `path` with exactly one "/" between them (a base address ends with "/").
+    static std::string JoinUrl(const std::string& base, const std::string& path);
+
+    // Writes the built-in "app_icon" as "capture.png" in the temporary-cache folder and opens the
+    // share sheet with it, `subject` and `text`; the reason when the picture could not be written.
+    static Result<void> ShareAppIcon(const std::string& subject, const std::string& text);
 
     // The start-up reply stored a new "pk_scale_ratio": adopt it and announce it when not 0.
     static void ScaleRatioReceived();

@@ -1,5 +1,6 @@
-// The app manager's pictures: the default-picture and flag rules, built-in lookups, the picture
-// cache of downloaded pictures (CachePath) and the upload size.
+// The app manager's pictures and resources: the default-picture and flag rules, built-in
+// lookups, the picture cache of downloaded pictures (CachePath), the upload size, the text
+// resources and the shared app icon.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "app/ApplicationManager.h"
 #include "core/crypto/Hash.h"
+#include "platform/device/Device.h"
 #include "platform/http/HttpClient.h"
 #include "platform/media/PictureFiles.h"
 #include "platform/store/AtomicFile.h"
@@ -107,7 +109,8 @@ void LoadImage(const std::string& path, ui::Image* image, bool bannerForm, std::
         fs::remove(cacheFile, ec);
     }
     if (!IsWebAddress(path)) {
-        LogLine("picture: \"" + path + "\" is neither a built-in picture nor a web address");
+        // "default/User/" is the path of an empty picture name: the placeholder stays, quietly.
+        if (!path.ends_with('/')) LogLine("picture: \"" + path + "\" is neither a built-in picture nor a web address");
         return Finish(waiter, nullptr, false);
     }
     Fetch(path, cacheFile, std::move(waiter));
@@ -159,6 +162,30 @@ std::string ApplicationManager::CacheFileOf(const std::string& address) {
     if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos) name = Md5Hex(address);
     if (!fs::path(name).has_extension()) name += ".jpg";
     return CachePath + name;
+}
+
+Result<std::string> ApplicationManager::GetTextResource(const std::string& name) {
+    const fs::path file = fs::path(DataFolder) / (name + ".json");
+    auto text = ReadWholeFile(file);
+    if (!text) return Error{text.error()};
+    if (!*text) return MakeError("no text resource " + file.string());
+    return std::move(**text);
+}
+
+std::string ApplicationManager::JoinUrl(const std::string& base, const std::string& path) {
+    if (base.ends_with('/') && path.starts_with('/')) return base + path.substr(1);
+    if (!base.empty() && !base.ends_with('/') && !path.empty() && !path.starts_with('/')) return base + "/" + path;
+    return base + path;
+}
+
+Result<void> ApplicationManager::ShareAppIcon(const std::string& subject, const std::string& text) {
+    const fs::path icon = ResolvePicture(PicturesFolder, "app_icon.png");
+    auto bytes = ReadWholeFile(icon);
+    if (!bytes || !*bytes) return MakeError("cannot read the app icon under " + PicturesFolder);
+    const fs::path capture = Device::TemporaryCachePath() / "capture.png";
+    LUDO_TRY(WriteFileAtomic(capture, **bytes));
+    Device::Share({capture.string(), subject, text});
+    return {};
 }
 
 Picture ApplicationManager::ScaleTexture(const Picture& texture) {

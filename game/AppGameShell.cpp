@@ -6,6 +6,7 @@
 #include "app/ApplicationManager.h"
 #include "app/AudioManager.h"
 #include "app/PreferenceManager.h"
+#include "core/text/NumberFormat.h"
 #include "game/GameScreen.h"
 #include "game/LGameController.h"
 #include "platform/screens/ScreenManager.h"
@@ -123,6 +124,28 @@ Result<void> RegisterGameScreen(ScreenManager& screens, const std::string& asset
     std::shared_ptr<const rules::BoardAsset> kept = *board;
     screens.Register("_Game", [kept](ui::Node& root) { BuildGameScreen(root, *kept, GameScreenShell()); });
     return {};
+}
+
+void AppGameShell::ShowConfirmation(std::string_view title, std::string_view message, std::string_view yesText,
+                                    std::string_view noText, std::function<void()> onYes) {
+    if (auto* dialogs = ApplicationDialogManager::Instance)
+        dialogs->ShowConfirmationDialog(title, message, yesText, noText, std::move(onYes), {});
+}
+
+void AppGameShell::HideConfirmation() {
+    if (auto* dialogs = ApplicationDialogManager::Instance) dialogs->HideConfirmationDialog();
+}
+
+bool AppGameShell::GetChatStatus() { return PreferenceManager::GetChatStatus(); }
+
+void AppGameShell::SetChatStatus(bool enabled) {
+    PreferenceManager::SetChatStatus(enabled ? EnableStatus::ENABLE : EnableStatus::DISABLE);
+}
+
+void AppGameShell::SetStoredCoins(double coins) {
+    UserProfileUpdate update;
+    update.Coins = FormatNumber(coins);
+    if (auto stored = PreferenceManager::UpdateUserProfile(update); !stored) LogLine("game: coins not stored: " + stored.error());
 }
 
 }  // namespace ludo

@@ -51,6 +51,12 @@ public:
                                 std::function<void(const std::string&)> onPlayerRemove) override;
     void ShowChatDialog(std::function<void(const std::string&)> onSend) override;
     void HidePrivateRoomDialog() override;
+    void ShowConfirmation(std::string_view title, std::string_view message, std::string_view yesText,
+                          std::string_view noText, std::function<void()> onYes) override;
+    void HideConfirmation() override;
+    bool GetChatStatus() override;
+    void SetChatStatus(bool enabled) override;
+    void SetStoredCoins(double coins) override;
     void LoadPicture(ui::Image& image, const std::string& url) override;
 };
 

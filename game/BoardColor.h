@@ -41,6 +41,7 @@ struct GamePictures {
     static constexpr std::string_view QuadrantBlink = "GamePlay/quadrant_blink";
     static constexpr std::string_view YardSpot = "GamePlay/yard_spot";
     static constexpr std::string_view SplashDot = "GamePlay/splash_dot";
+    static constexpr std::string_view CaptureBurst = "GamePlay/capture_burst";
     static constexpr std::string_view ActiveRing = "GamePlay/armed_ring";
     static constexpr std::string_view TimerRing = "GamePlay/timer_ring";
     static constexpr std::string_view TimerTrack = "GamePlay/timer_ring_track";

@@ -84,8 +84,16 @@ std::vector<Pawn*> Cell::FindInsecurePawns(const std::string& UserId) const {
 
 void Cell::Blink(ui::Color color) {
     if (!splashDot) return;
+    // A footstep, not a trail: the dot fades within half a second, so a board in mid-game shows
+    // where a pawn is walking now, not every square it ever stepped on.
     splashDot->SetColor(color);
-    splashDot->GetNode()->SetActive(true);
+    Motion::Splash(splashDot, kSplashSeconds);
+}
+
+void Cell::Burst(ui::Color color) {
+    if (!captureBurst) return;
+    captureBurst->SetColor(color);
+    Motion::Burst(captureBurst, 0.6f, 2.8f, kBurstSeconds);
 }
 
 void Cell::SetPinPositions() {

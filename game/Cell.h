@@ -25,6 +25,7 @@ public:
     ui::Image* ImgIcon = nullptr;
     ui::Image* ImgBackground = nullptr;
     ui::Image* splashDot = nullptr;
+    ui::Image* captureBurst = nullptr;  // hidden until a capture here
     bool isColored = false;
     bool isSafe = false;
     bool IsVertical = false;
@@ -56,8 +57,12 @@ public:
     // The pawns a pawn of `UserId` captures here: none on a safe square or with fewer than two
     // pawns; otherwise every other owner's lone pawn (two of one owner form a block).
     std::vector<Pawn*> FindInsecurePawns(const std::string& UserId) const;
-    // Tints the dot with the mover's colour and shows it.
+    // Shows splashDot tinted with the colour, fading out over kSplashSeconds.
     void Blink(ui::Color color);
+    static constexpr double kSplashSeconds = 0.45;
+    // A capture here: a burst in the captured pawn's colour (captureBurst), over kBurstSeconds.
+    void Burst(ui::Color color);
+    static constexpr double kBurstSeconds = 0.55;
     // Orders the pawns owner by owner and spreads them over the square (0.1 s moves).
     void SetPinPositions();
 

@@ -60,13 +60,10 @@ void DiceController::PressRolled() {
     rolling_ = true;
     rollValue_ = value;
     pendingReport_ = OnClickDice;
-    RollStep(static_cast<int>(rollingSprites.size()));
+    RollStep(kRollSteps);
 }
 
-double DiceController::RollSeconds() const {
-    const size_t frames = rollingSprites.empty() ? 1 : rollingSprites.size();
-    return static_cast<double>(frames) * kFrameSeconds;
-}
+double DiceController::RollSeconds() const { return static_cast<double>(kRollSteps) * kFrameSeconds; }
 
 void DiceController::Roll(int DiceNumber, ReportAction OnDiceRolled) {
     if (shell) shell->PlaySound(AUDIO::DICE_ROLL);
@@ -83,14 +80,16 @@ void DiceController::Roll(int DiceNumber, ReportAction OnDiceRolled) {
         return;
     }
     // Nobody sees the rolling faces: keep the roll's length, skip its pictures.
-    GetEngine().Invoke(this, kRollCall, RollSeconds(), [this] { RollStep(static_cast<int>(rollingSprites.size())); });
+    GetEngine().Invoke(this, kRollCall, RollSeconds(), [this] { RollStep(kRollSteps); });
 }
 
 void DiceController::RollStep(int frame) {
-    if (frame < static_cast<int>(rollingSprites.size())) {
-        if (image) image->SetSprite(rollingSprites[static_cast<size_t>(frame)]);
+    if (frame < kRollSteps) {
+        if (image && !rollingSprites.empty())
+            image->SetSprite(rollingSprites[static_cast<size_t>(frame) % rollingSprites.size()]);
         rollScale_ += kScaleStep * rollDirection_;
         if (rollScale_ > 1.5f) rollDirection_ = -1;
+        if (rollScale_ <= 1.0f) rollDirection_ = 1;
         Motion::ScaleTo(GetNode(), rollScale_, kFrameSeconds);
         Invoke(kRollCall, kFrameSeconds, [this, frame] { RollStep(frame + 1); });
         return;

@@ -1,9 +1,11 @@
 #pragma once
 // DiceController: the dice of one seat. Armed with a preset value (0 = none) and a report
-// action; a tap or the computer's automatic press rolls it: the rolling pictures play one every
-// 0.01 s while the scale swells past 1.5 and back, then the face of the value shows and the
-// value is reported. The roll's end is a scheduled call, so its length is exact in virtual time
-// (rolling frames x 0.01 s). Main thread only.
+// action; a tap or the computer's automatic press rolls it: the rolling pictures play in turn,
+// one every 0.01 s, while the scale swells past 1.5 and back (1/13 a picture), then the face of
+// the value shows and the value is reported. One pass through the eight pictures (80 ms) is too
+// short to see as a roll, so the pictures cycle for kRollSteps (two swells; 0.28 s, and about
+// 0.45 s on a 60 Hz screen, where each picture lasts a frame). The roll's
+// end is a scheduled call, so its length is exact in virtual time. Main thread only.
 #include <array>
 #include <functional>
 #include <string>
@@ -34,6 +36,7 @@ public:
 
     static constexpr double kFrameSeconds = 0.01;
     static constexpr float kScaleStep = 1.0f / 13.0f;
+    static constexpr int kRollSteps = 28;
 
     void Init(int diceNumber, ReportAction OnClickDice, bool IsBotPlayer, bool IsAllowToRoll);
     // What a tap does (also the computer seat's automatic press).

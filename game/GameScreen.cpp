@@ -1,5 +1,7 @@
 #include "game/GameScreen.h"
 
+#include <algorithm>
+
 #include "game/ActionTimeController.h"
 #include "game/BoardColor.h"
 #include "game/Cell.h"
@@ -14,6 +16,7 @@
 #include "net/LEventController.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Tree.h"
 
 namespace ludo {
 
@@ -52,6 +55,40 @@ ui::Button* AddButton(Node* parent, std::string name, std::string_view sprite, V
 
 Vec2 BoardToDesign(const rules::BoardPoint& p) { return BoardUnits::ToDesign(p.x, p.y); }
 
+// Scales the board and the seats around it (GameSpace) so that the board fills the canvas's width
+// less a small margin, with the seat bands above and below it, at every window shape: a window
+// too wide for that is fitted by its height instead. The top bar (menu, mode) stays above.
+class GameSpaceFit final : public ui::Behaviour {
+public:
+    // The board (1080) with the seat bands (profile, dice, marks) above and below it.
+    static constexpr Vec2 kContent{1080, 1680};
+    static constexpr float kTopBar = 150;
+    static constexpr float kMargin = 0.015f;  // of the width, each side
+
+protected:
+    void OnEnable() override {
+        if (ui::Tree* tree = GetTree()) listener_ = tree->onCanvasSizeChanged.AddListener([this] { Fit(); });
+        Fit();
+    }
+    void OnDisable() override {
+        if (ui::Tree* tree = GetTree()) tree->onCanvasSizeChanged.RemoveListener(listener_);
+        listener_ = 0;
+    }
+
+private:
+    void Fit() {
+        ui::Tree* tree = GetTree();
+        if (!tree) return;
+        const Vec2 canvas = tree->CanvasSize();
+        const float byWidth = canvas.x * (1 - 2 * kMargin) / kContent.x;
+        const float byHeight = (canvas.y - kTopBar) / kContent.y;
+        const float scale = std::max(0.1f, std::min(byWidth, byHeight));
+        GetNode()->SetLocalScale(scale);
+        GetNode()->SetAnchoredPosition(0, -kTopBar / 2);
+    }
+    ListenerId listener_ = 0;
+};
+
 void BuildCells(Node* boardNode, const rules::BoardAsset& board, std::vector<Cell*>& cellsById) {
     Node* layer = AddNode(boardNode, "Cells", {1080, 1080});
     cellsById.assign(rules::kCellIdLimit, nullptr);
@@ -62,6 +99,9 @@ void BuildCells(Node* boardNode, const rules::BoardAsset& board, std::vector<Cel
         ui::Image* dot = AddImage(n, "splashDot", GamePictures::SplashDot, {72, 72});
         dot->GetNode()->SetActive(false);
         cell->splashDot = dot;
+        ui::Image* burst = AddImage(n, "captureBurst", GamePictures::CaptureBurst, {96, 96});
+        burst->GetNode()->SetActive(false);
+        cell->captureBurst = burst;
         if (data.id >= 0 && data.id < rules::kCellIdLimit) cellsById[static_cast<size_t>(data.id)] = cell;
     }
 }
@@ -125,7 +165,7 @@ LPlayerController* BuildSeat(Node* seats, int index, const std::array<Pawn*, 4>&
 
     Node* profile = AddNode(n, "ProfilePanel", {220, 200});
     seat->ProfilePanel = profile;
-    seat->LocalTurnPanel = AddImage(profile, "LocalTurnPanel", GamePictures::LocalTurnGlow, {160, 160}, {0, 30});
+    seat->LocalTurnPanel = AddImage(profile, "LocalTurnPanel", GamePictures::LocalTurnGlow, {210, 210}, {0, 30});
     seat->LocalTurnPanel->SetAlpha(0);
     ui::Image* ring = AddImage(profile, "ActionTimeLayer", GamePictures::TimerRing, {132, 132}, {0, 30});
     ring->SetFillMethod(ui::FillMethod::Radial360);
@@ -154,6 +194,7 @@ LPlayerController* BuildSeat(Node* seats, int index, const std::array<Pawn*, 4>&
     seat->TakeSeatPanel->SetActive(false);
 
     seat->DicePanel = AddImage(n, "DicePanel", GamePictures::DicePanel, {140, 140})->GetNode();
+    seat->DicePanel->AddBehaviour<ui::CanvasGroup>();
     ui::Image* diceImage = AddImage(seat->DicePanel, "Dice", GamePictures::DiceFace(0), {100, 100}, {}, true);
     diceImage->GetNode()->AddBehaviour<ui::Button>();
     seat->diceController = diceImage->GetNode()->AddBehaviour<DiceController>();
@@ -206,6 +247,7 @@ PlayerHudDialogController* BuildHudDialog(Node* parent) {
     }
     dialog->BtnClose = AddButton(n, "BtnClose", GamePictures::BtnClose, {112, 112}, {400, 450});
     dialog->BtnOff = AddButton(parent, "BtnOff", "", {1080, 1920}, {});
+    dialog->BtnOff->GetNode()->StretchToParent();
     dialog->BtnOff->GetNode()->SetActive(false);
     n->SetActive(false);
     return dialog;
@@ -217,6 +259,7 @@ LGameController* BuildGameScreen(ui::Node& root, const rules::BoardAsset& board,
     root.SetName("GameScreen");
     AddImage(&root, "Background", GamePictures::Background, {1080, 1920})->GetNode()->StretchToParent();
     Node* space = AddNode(&root, "GameSpace", {1080, 1920});
+    space->AddBehaviour<GameSpaceFit>();
 
     ui::Image* boardImage = AddImage(space, "GameBoard", board.picture.empty() ? GamePictures::Board : board.picture,
                                      {1080, 1080});
@@ -256,6 +299,7 @@ LGameController* BuildGameScreen(ui::Node& root, const rules::BoardAsset& board,
     yourTurn->GetNode()->SetActive(false);
     Node* message = AddNode(&root, "GameMessage", {1000, 110}, {0, -560});
     Node* startPanel = AddNode(&root, "GameStartPanel", {1080, 1920});
+    startPanel->StretchToParent();
     startPanel->SetActive(false);
     Node* emojiParent = AddNode(&root, "EmojiParent", {1080, 1920});
     Node* emojiItem = AddImage(&root, "EmojiItem", "Emoji/like_emoji/00", {128, 128})->GetNode();
@@ -273,8 +317,12 @@ LGameController* BuildGameScreen(ui::Node& root, const rules::BoardAsset& board,
     readyButton->caption = AddText(ready->GetNode(), "TxtReady", {280, 90}, {}, 30);
     ready->GetNode()->SetActive(false);
     Node* searching = AddNode(&root, "SearchingPanel", {1080, 1920});
+    searching->StretchToParent();
     searching->SetActive(false);
+    // Dialogs and full-screen panels cover the whole window, whatever its shape: their shades
+    // stretch to these.
     Node* dialogs = AddNode(&root, "Dialogs", {1080, 1920});
+    dialogs->StretchToParent();
     PlayerHudDialogController* hud = BuildHudDialog(dialogs);
     hud->shell = &shell;
     Node* syncLoader = AddImage(&root, "SyncLoader", GamePictures::LoaderSpinner, {128, 128})->GetNode();

@@ -282,7 +282,10 @@ void LGameController::SetDefaultPlayer() {
 
 void LGameController::SetTableStructure(const TableInfoModel& data) {
     tableInfo = data;
-    if (TxtWinAmt) TxtWinAmt->SetText(Extensions::ToNumberFormat(data.WinAmount, false, false));
+    if (TxtWinAmt) {
+        TxtWinAmt->SetText(Extensions::ToNumberFormat(data.WinAmount, false, false));
+        TxtWinAmt->GetNode()->SetActive(data.gameType != GameType::COMPUTER && data.gameType != GameType::LOCAL);
+    }
     if (TxtGameMode) {
         TxtGameMode->SetText(data.gameMode == GameMode::TWOGOTI ? "Game Mode: 2 Goti"
                              : data.gameMode == GameMode::QUICK ? "Game Mode: 1 Goti"
@@ -420,7 +423,13 @@ void LGameController::GameStartAnimation() {
         for (LPlayerController* seat : GamePlayers) {
             if (!seat->IsPlayer) continue;
             seat->SetState(PlayerState::ACTIVE);
-            if (IsLocalGame()) seat->SetActiveSkipTurnOption(false);
+            // Nothing of a stake table applies on the device: no coins, no dice-number strip,
+            // no skipped-turn marks (local turns have no time limit).
+            if (IsLocalGame()) {
+                seat->SetActiveSkipTurnOption(false);
+                seat->SetActiveDiceNumberPanel(false);
+                if (seat->txtChips) seat->txtChips->GetNode()->SetActive(false);
+            }
         }
         SetPawnDefaultPosition();
     }

@@ -190,6 +190,7 @@ public:
     static constexpr const char* kExitToLobby = "Exit To Lobby";
     static constexpr const char* kLoadingData = "Loading Data";
     static constexpr double kLeaveFallbackSeconds = 6;  // a leave the server never confirms
+    static constexpr double kJoinTimeoutSeconds = 30;   // a join the server never answers
     std::array<SearchingIndexModel, 3> searchingIndex{};  // slots 1-3
     ui::Button* BtnEvenOdd = nullptr;
     ui::Toggle* toggleEven = nullptr;
@@ -273,6 +274,8 @@ private:
     std::unique_ptr<LGameEventHandler> eventHandler_;
     std::vector<std::function<void()>> onlineUnsubscribe_;
     std::vector<std::pair<ui::Toggle*, ListenerId>> toggleListeners_;
+    ListenerId evenOddListener_ = 0;
+    ListenerId readyListener_ = 0;
     bool ownRollHandled_ = false;  // the user's roll of this turn was armed from the tap
     bool leaving_ = false;
     std::unique_ptr<SeededRandom> ownRandom_;

@@ -191,7 +191,12 @@ void LPlayerBaseController::SetActionTimeLayerIsActive(bool value) {
 
 void LPlayerBaseController::SetPlayerColor(int color) {
     playerColor = color;
-    if (LocalTurnPanel) LocalTurnPanel->SetColor(BoardColor::Of(color));
+    if (LocalTurnPanel) {
+        // The tint must not light the highlight: it is shown by its opacity, on the seat's turn only.
+        ui::Color tint = BoardColor::Of(color);
+        tint.a = LocalTurnPanel->GetColor().a;
+        LocalTurnPanel->SetColor(tint);
+    }
     const std::string sprite(PawnSprites::Of(color));
     for (Pawn* pawn : Pawns)
         if (pawn && pawn->ImgPawnIcon) pawn->ImgPawnIcon->SetSprite(sprite);

@@ -31,8 +31,15 @@ void LPlayerController::SetAsActive() {
     ResetComponent();
 }
 
+void LPlayerController::SetDiceOnTurn(bool onTurn) {
+    if (!DicePanel) return;
+    if (auto* group = DicePanel->GetBehaviour<ui::CanvasGroup>()) group->SetAlpha(onTurn ? 1.0f : kIdleDiceAlpha);
+    Motion::ScaleTo(DicePanel, onTurn ? kTurnDiceScale : 1.0f, 0.15);
+}
+
 void LPlayerController::ResetComponent() {
     HideTurn();
+    SetDiceOnTurn(false);
     ResetSkipTurnOption();
     ResetPawn();
     if (diceController) diceController->Reset(true);
@@ -52,6 +59,7 @@ void LPlayerController::ReportRoll(int value) {
 void LPlayerController::SetTurn(int DiceNumber, RollAction OnRollDice) {
     turnMarksShown_ = true;
     SetLocalTurnAnim();
+    SetDiceOnTurn(true);
     if (!IsBot && handIcon) handIcon->SetActive(true);
     rollReport_ = std::move(OnRollDice);
     if (diceController) diceController->Init(DiceNumber, [this](int value) { ReportRoll(value); }, IsBot, true);
@@ -71,6 +79,7 @@ void LPlayerController::SetTurn(int DiceNumber, int ActionTime, int RemainingTim
                                 RollAction OnRollDice, bool IsAllowToRoll) {
     HideTurn();
     turnMarksShown_ = true;
+    SetDiceOnTurn(true);
     if (IsMine) {
         if (handIcon) handIcon->SetActive(true);
         rollReport_ = std::move(OnRollDice);
@@ -113,6 +122,7 @@ void LPlayerController::HideTurn() {
     // Called for every seat at every turn start: a seat whose marks are all down has nothing to do.
     if (!turnMarksShown_) return;
     turnMarksShown_ = false;
+    SetDiceOnTurn(false);
     if (handIcon) handIcon->SetActive(false);
     if (LocalTurnPanel) {
         ui::Node* n = LocalTurnPanel->GetNode();

@@ -42,6 +42,11 @@ public:
     static double BiteReturnSeconds(int position, double biteDelay);
     void SetLocalTurnAnim();
     bool IsLocalTurnShown() const;
+    // The seat whose turn it is stands out: its dice panel full and a little larger; every other
+    // seat's dice panel is dimmed (kIdleDiceAlpha).
+    void SetDiceOnTurn(bool onTurn);
+    static constexpr float kIdleDiceAlpha = 0.45f;
+    static constexpr float kTurnDiceScale = 1.15f;
     // Presses the dice as a tap would (computer seats, 0.5 s after their turn starts).
     void AutoDiceRoll();
     // Moves the seat's parts to a screen corner (instant, or over 0.1 s) and takes its alignment.

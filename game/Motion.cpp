@@ -82,6 +82,39 @@ void Motion::RepeatFade(ui::Graphic* graphic, float from, float to, double secon
     if (Animated()) Tween::Fade(graphic, to, seconds).SetEase(Ease::Linear).SetLoops(-1, LoopType::Restart);
 }
 
+void Motion::Splash(ui::Graphic* graphic, double seconds) {
+    if (!graphic) return;
+    ui::Node* node = graphic->GetNode();
+    Stop(node);
+    if (!Animated() || seconds <= 0) {
+        node->SetActive(false);
+        return;
+    }
+    node->SetActive(true);
+    ui::NodeRef ref = node;
+    Tween::Fade(graphic, 0, seconds).SetEase(Ease::InQuad).OnComplete([ref] {
+        if (ui::Node* n = ref.Get()) n->SetActive(false);
+    });
+}
+
+void Motion::Burst(ui::Graphic* graphic, float from, float to, double seconds) {
+    if (!graphic) return;
+    ui::Node* node = graphic->GetNode();
+    Stop(node);
+    if (!Animated() || seconds <= 0) {
+        node->SetActive(false);
+        return;
+    }
+    node->SetActive(true);
+    node->SetLocalScale(from);
+    graphic->SetAlpha(1);
+    Tween::Scale(node, to, seconds).SetEase(Ease::OutCubic);
+    ui::NodeRef ref = node;
+    Tween::Fade(graphic, 0, seconds).SetEase(Ease::InQuad).OnComplete([ref] {
+        if (ui::Node* n = ref.Get()) n->SetActive(false);
+    });
+}
+
 void Motion::SwingX(ui::Node* node, float x, double halfSeconds) {
     if (node && Animated()) Tween::MoveX(node, x, halfSeconds).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 }

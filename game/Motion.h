@@ -34,6 +34,12 @@ struct Motion {
     static void PulseScale(ui::Node* node, float from, float to, double halfSeconds, bool restart = false);
     // A repeating fade from `from` to `to` over `seconds`, starting again at `from`.
     static void RepeatFade(ui::Graphic* graphic, float from, float to, double seconds);
+    // A splash: the graphic shows at its colour's opacity and fades out over `seconds`, then its
+    // node hides (headless: it hides at once). A new splash on the same graphic starts over.
+    static void Splash(ui::Graphic* graphic, double seconds);
+    // A burst: the graphic shows at full opacity and scale `from`, grows to `to` while fading
+    // out over `seconds`, then its node hides (headless: it hides at once).
+    static void Burst(ui::Graphic* graphic, float from, float to, double seconds);
     // A repeating horizontal swing of the anchored position to `x` and back.
     static void SwingX(ui::Node* node, float x, double halfSeconds);
     // Ends every motion of the node (its state stays as it is).

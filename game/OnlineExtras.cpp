@@ -8,6 +8,7 @@
 #include "game/LGameController.h"
 #include "game/LPlayerController.h"
 #include "game/PlayerHudDialogController.h"
+#include "game/SeatWidgets.h"
 #include "net/LEventController.h"
 #include "platform/tween/Tween.h"
 
@@ -26,6 +27,10 @@ constexpr float kChatOffAlpha = 0.4f;
 }  // namespace
 
 void LGameController::ConnectOnlineControls() {
+    for (auto& [toggle, id] : toggleListeners_) toggle->onValueChanged.RemoveListener(id);
+    toggleListeners_.clear();
+    if (BtnEvenOdd && evenOddListener_) BtnEvenOdd->onClick.RemoveListener(evenOddListener_);
+    evenOddListener_ = 0;
     auto bind = [this](ui::Toggle* toggle, std::function<void()> fn) {
         if (!toggle) return;
         toggleListeners_.emplace_back(toggle, toggle->onValueChanged.AddListener([this, fn](bool) {
@@ -37,11 +42,18 @@ void LGameController::ConnectOnlineControls() {
     bind(toggleOdd, [this] { SetEvenOdd(); });
     bind(toggleAutoDiceRoll, [this] { SetAutoDiceRoll(); });
     if (toggleAutoDiceRoll) toggleAutoDiceRoll->SetIsOnWithoutNotify(false);
+    if (ui::Button* ready = ReadyButton ? ReadyButton->GetNode()->GetBehaviour<ui::Button>() : nullptr) {
+        if (readyListener_) ready->onClick.RemoveListener(readyListener_);
+        readyListener_ = ready->onClick.AddListener([this] {
+            shell->PlaySound(AUDIO::BUTTON_CLICK);
+            if (LEventController* channel = LEventController::Instance()) channel->OnClickReadyButton(!ReadyButton->IsReady);
+        });
+    }
     if (BtnEvenOdd)
-        listeners_.emplace_back(BtnEvenOdd, BtnEvenOdd->onClick.AddListener([this] {
+        evenOddListener_ = BtnEvenOdd->onClick.AddListener([this] {
             shell->PlaySound(AUDIO::BUTTON_CLICK);
             EnableEvenOddOption();
-        }));
+        });
 }
 
 // ---- chat --------------------------------------------------------------------------------------
@@ -172,8 +184,8 @@ void LGameController::SetAutoDiceRoll() {
 }
 
 void LGameController::SetActiveAutoDiceRoll(bool value) {
+    if (AutoDiceRollToggle) AutoDiceRollToggle->SetActive(value);
     if (toggleAutoDiceRoll) toggleAutoDiceRoll->GetNode()->SetActive(value);
-    else if (AutoDiceRollToggle) AutoDiceRollToggle->SetActive(value);
 }
 
 }  // namespace ludo

@@ -15,6 +15,7 @@
 #include "net/LGameEventHandler.h"
 #include "net/ServerManager.h"
 #include "platform/time/Log.h"
+#include "platform/ui/Tree.h"
 
 namespace ludo {
 
@@ -83,7 +84,15 @@ void LGameController::ConnectOnlineEvents() {
     });
     onlineUnsubscribe_.push_back([state] { SignalRConnection::ConnectionStateChanged.RemoveListener(state); });
     onlineUnsubscribe_.push_back([foreground] { ApplicationManager::OnApplicationForground.RemoveListener(foreground); });
-    ConnectOnlineControls();
+    // The back key opens the game menu, whose leave entry is the way out even while the room
+    // fills (the menu button itself shows only from the first turn on).
+    if (ui::Tree* tree = GetNode() ? GetNode()->GetTree() : nullptr) {
+        const ListenerId back = tree->onBackKey.AddListener([self] {
+            if (LGameController* match = self.Get(); match && !match->IsMatchOver())
+                match->shell->ShowGameMenu(match->tableInfo.gameType);
+        });
+        onlineUnsubscribe_.push_back([tree, back] { tree->onBackKey.RemoveListener(back); });
+    }
 }
 
 void LGameController::DisconnectOnlineEvents() {
@@ -91,6 +100,11 @@ void LGameController::DisconnectOnlineEvents() {
     onlineUnsubscribe_.clear();
     for (auto& [toggle, id] : toggleListeners_) toggle->onValueChanged.RemoveListener(id);
     toggleListeners_.clear();
+    if (BtnEvenOdd && evenOddListener_) BtnEvenOdd->onClick.RemoveListener(evenOddListener_);
+    evenOddListener_ = 0;
+    if (ui::Button* ready = ReadyButton ? ReadyButton->GetNode()->GetBehaviour<ui::Button>() : nullptr; ready && readyListener_)
+        ready->onClick.RemoveListener(readyListener_);
+    readyListener_ = 0;
     if (LEventController* channel = LEventController::Instance(); channel && channel->Handler() == eventHandler_.get())
         channel->SetHandler(nullptr);
 }
@@ -98,6 +112,8 @@ void LGameController::DisconnectOnlineEvents() {
 // ---- joining -----------------------------------------------------------------------------------
 
 void LGameController::JoinGame() {
+    // The in-game panels (even-odd, auto roll) are joined to the screen after it was shown.
+    ConnectOnlineControls();
     for (SearchingIndexModel& slot : searchingIndex) slot = {};
     for (size_t i = 0; i < searchingIndex.size(); ++i) searchingIndex[i].Index = static_cast<int>(i) + 1;
     if (tableInfo.IsSearchingEnable)
@@ -109,6 +125,9 @@ void LGameController::JoinGame() {
         LogLine("match: no connection to join the room with");
         return;
     }
+    LogLine("match: joining a room of " + tableInfo.LobbyName);
+    // A join the server never answers (or that could not be sent) must not leave the user here.
+    Invoke("JoinTimeout", kJoinTimeoutSeconds, [this] { FailToLobby(); });
     const ui::Ref<LGameController> self(this);
     auto joined = [self](const RoomInfo& room) {
         if (LGameController* match = self.Get()) match->OnJoinGame(room);
@@ -140,6 +159,8 @@ void LGameController::JoinGame() {
 }
 
 void LGameController::OnJoinGame(const RoomInfo& room) {
+    CancelInvoke("JoinTimeout");
+    LogLine("match: in room " + room.RoomId + " of lobby " + room.LobbyId);
     if (tableInfo.LobbyId.empty()) tableInfo.LobbyId = room.LobbyId;
     if (tableInfo.RoomId.empty()) tableInfo.RoomId = room.RoomId;
     LEventController* channel = LEventController::Instance();
@@ -149,6 +170,8 @@ void LGameController::OnJoinGame(const RoomInfo& room) {
 }
 
 void LGameController::FailToLobby() {
+    CancelInvoke("JoinTimeout");
+    LogLine("match: the room could not be joined; back to the lobby");
     shell->ShowLoader(kLoadingData);
     shell->LoadScreen("_Lobby");
 }
@@ -199,12 +222,11 @@ void LGameController::OnOnlinePlayerData(LPlayerController& seat, const LPlayerD
 
 void LGameController::SetWaitGameInfo(const PrivateGameDataModel& data) {
     if (tableInfo.gameType == GameType::PRIVATE) {
-        LEventController* channel = LEventController::Instance();
+        // Leaving the waiting room (asked, or its time up) asks the server to leave the table.
         const ui::Ref<LGameController> self(this);
         shell->ShowPrivateRoomDialog(data, [self] {
-            if (self && LEventController::Instance()) LEventController::Instance()->GameLeaveRequest();
+            if (LGameController* match = self.Get()) match->GameLeaveRequest();
         });
-        (void)channel;
         return;
     }
     shell->SetSearchRoomTimer(data.ActionTime);
@@ -260,17 +282,23 @@ void LGameController::GameLeaveRequest() {
     if (!IsOnlineGame()) return;
     LEventController* channel = LEventController::Instance();
     ServerManager* server = ServerManager::Instance();
-    // Without a connection there is nobody to ask: the way out must still work.
-    if (!channel || !server || server->GetConnectionState() != ConnectionState::Connected) {
+    // Without a connection or a room there is nobody to ask: the way out must still work.
+    if (!channel || !server || server->GetConnectionState() != ConnectionState::Connected || !channel->ActiveRoom() ||
+        channel->ActiveRoom()->RoomId.empty()) {
         LeaveOnlineRoom();
         return;
     }
+    LogLine("match: leave asked for");
     channel->GameLeaveRequest();
+    // The answer (GAME_LEAVE_RESPONSE) leaves the room; should it never come, leave all the same.
+    Invoke("LeaveRequestFallback", kLeaveFallbackSeconds, [this] { LeaveOnlineRoom(); });
 }
 
 void LGameController::LeaveOnlineRoom() {
+    CancelInvoke("LeaveRequestFallback");
     if (leaving_) return;
     leaving_ = true;
+    LogLine("match: leaving the room");
     shell->ShowLoader(kExitToLobby);
     const ui::Ref<LGameController> self(this);
     auto toLobby = [self] {

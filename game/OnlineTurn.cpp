@@ -13,6 +13,7 @@
 #include "game/Pawn.h"
 #include "game/SeatWidgets.h"
 #include "net/LEventController.h"
+#include "platform/time/Log.h"
 
 namespace ludo {
 
@@ -52,9 +53,10 @@ void LGameController::SetOnlinePlayerTurn(const LTurnModel& data) {
                       if (LEventController* channel = LEventController::Instance()) channel->OnDiceRoll(roll.DiceNumber);
                   },
                   true);
-    // With automatic rolling the server rolls: the roll arrives as ON_DICE_ROLL_RESPONSE.
+    // With automatic rolling the server rolls: the user's dice is not tappable and the roll
+    // arrives as ON_DICE_ROLL_RESPONSE.
     if (seat->IsMine && toggleAutoDiceRoll && toggleAutoDiceRoll->IsOn() && seat->diceController)
-        seat->diceController->IsAllowToRoll = false;
+        if (auto* button = seat->diceController->GetNode()->GetBehaviour<ui::Button>()) button->SetInteractable(false);
 }
 
 bool LGameController::CountSix(int DiceNumber) {
@@ -119,6 +121,7 @@ void LGameController::SetPlayerDiceTimer(const PawnSelectenTimeDataModel& data) 
 }
 
 void LGameController::SyncGameData(const std::vector<SyncGameDataModel>& list) {
+    LogLine("match: resynchronised " + std::to_string(list.size()) + " seats");
     if (SyncLoader) SyncLoader->SetActive(true);
     if (!list.empty())
         for (HomePanel* panel : homePanels) panel->ResetPath();

@@ -158,6 +158,10 @@ void LGameController::OnMoveDone(LPlayerController* player, Pawn* pawn, Cell* ce
         LPlayerController* owner = victim->Owner ? victim->Owner : GetPlayer(victim->UserId);
         if (observer_) observer_->OnCapture(*this, player->UserId, victim->UserId, victim->id, victim->Position());
         if (!owner) continue;
+        // A capture must not pass unseen: a burst in the victim's colour and a buzz, on top of
+        // the bite sound of the return walk; the timings stay those of the walk.
+        cell->Burst(BoardColor::Of(owner->PlayerColor()));
+        shell->Vibrate();
         HomePanel* home = GetHomePanel(owner->HomePosition);
         if (!home) continue;
         owner->BitePawn(victim, home->GetPath(), home->YardSpotPosition(victim->id), biteDelay);

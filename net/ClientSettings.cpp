@@ -62,6 +62,9 @@ Result<void> ApplyClientArguments(ClientSettings& settings, int argc, const char
         } else if (auto v = FlagValue("--control-panel", argc, argv, i)) {
             if (!*v) return Error{v->error()};
             out.ControlPanelAddress = **v;
+        } else if (auto v = FlagValue("--tls-ca", argc, argv, i)) {
+            if (!*v) return Error{v->error()};
+            out.TlsCaFile = **v;
         } else if (auto v = FlagValue("--allow-http", argc, argv, i)) {
             if (!*v) return Error{v->error()};
             if (**v == "true" || **v == "1") out.IsAllowHttp = true;

@@ -26,15 +26,18 @@ struct ClientSettings {
     // The publisher key that self-update packages must be signed with (PEM or 64 hex digits, see
     // core/crypto/PackageSignature.h); empty: the development key, with a warning.
     std::string PackagePublicKey;
+    // A PEM file of the certificates that https/wss servers are checked against; empty: the
+    // system's trust store. With IsAllowHttp false only https/wss addresses are used.
+    std::string TlsCaFile;
 };
-LUDO_RECORD(ClientSettings, ServerAddress, IsAllowHttp, ControlPanelAddress, PackagePublicKey)
+LUDO_RECORD(ClientSettings, ServerAddress, IsAllowHttp, ControlPanelAddress, PackagePublicKey, TlsCaFile)
 
 // The settings of a JSON object text over `base`; an error names the key that does not fit.
 Result<ClientSettings> LoadClientSettingsText(std::string_view jsonText, ClientSettings base = {});
 Result<ClientSettings> LoadClientSettingsFile(const std::filesystem::path& file, ClientSettings base = {});
 
 // Reads the flags it knows and leaves the others: --client-config FILE, --server HOST:PORT,
-// --allow-http true|false, --control-panel URL (each also as --flag=value). An error names a
+// --allow-http true|false, --control-panel URL, --tls-ca FILE (each also as --flag=value). An error names a
 // missing or bad value; `settings` is unchanged then.
 Result<void> ApplyClientArguments(ClientSettings& settings, int argc, const char* const* argv);
 

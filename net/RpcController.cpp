@@ -13,7 +13,9 @@
 namespace ludo {
 
 RpcController::RpcController(ClientSettings settings)
-    : settings_(std::move(settings)), http_(std::make_unique<HttpClient>()) {}
+    : settings_(std::move(settings)), http_(std::make_unique<HttpClient>()) {
+    http_->SetTlsPolicy(!settings_.IsAllowHttp, settings_.TlsCaFile);
+}
 
 RpcController::~RpcController() {
     if (instance_ == this) instance_ = nullptr;

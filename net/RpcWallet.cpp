@@ -127,6 +127,8 @@ void RpcController::OnGetKycData(const BaseDataModel& r) {
 }
 
 void RpcController::OnGetKycUploadToken(const BaseDataModel& r) {
+    // The KYC dialog's "Uploading Data!" waits on this reply first: a refusal ends it.
+    if (!r.Status) NetApp::HideLoader();
     if (Refused(r)) return;
     if (auto token = Read<KycUploadTokenModel>(r)) Call(OnResponseGetKycUploadToken, *token);
 }

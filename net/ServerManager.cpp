@@ -3,7 +3,10 @@
 #include <exception>
 #include <utility>
 
+#include "app/ApplicationDialogManager.h"
 #include "app/ApplicationManager.h"
+#include "app/Constant.h"
+#include "app/LoaderDialogController.h"
 #include "app/PreferenceManager.h"
 #include "net/NetApp.h"
 #include "platform/screens/ScreenManager.h"
@@ -82,8 +85,36 @@ void ServerManager::RouteEnvelope(const BaseDataModel& envelope) {
 
 void ServerManager::OnInternetStateChange(InternetState state) {
     if (state != InternetState::Disconnect || IsOfflineMode()) return;
-    NetApp::ShowLoader(ServerManagerText::Connecting);
+    if (!quietReconnects_) NetApp::ShowLoader(ServerManagerText::Connecting);
     NetApp::ShowToast(ServerManagerText::CheckInternet);
+}
+
+void ServerManager::Update() {
+    SignalRConnection::Update();
+    EndLongLoaders();
+}
+
+void ServerManager::EndLongLoaders() {
+    auto* dialogs = ApplicationDialogManager::Instance;
+    const LoaderDialogController* loader = dialogs ? dialogs->LoaderDialog() : nullptr;
+    const DataLoaderDialogController* dataLoader = dialogs ? dialogs->DataLoaderDialog() : nullptr;
+    const bool blocked = (loader && loader->IsShown()) || (dataLoader && dataLoader->IsShown());
+    // Waiting on an open connection is the server's to answer; the start-up screen has its own.
+    if (!blocked || GetConnectionState() == ConnectionState::Connected ||
+        ApplicationDialogManager::CurrentScreen() == Constant::SCENE_SPLASH) {
+        blockedSince_ = -1;
+        return;
+    }
+    const double now = Time().realtimeSinceStartup;
+    if (blockedSince_ < 0) blockedSince_ = now;
+    if (now - blockedSince_ < ServerManagerText::ConnectTimeoutSeconds) return;
+    blockedSince_ = -1;
+    dialogs->HideLoader();
+    dialogs->HideDataLoader();
+    if (IsOfflineMode()) return;
+    quietReconnects_ = true;
+    LogLine("server: the loader ended: the server cannot be reached");
+    NetApp::ShowToast(ServerManagerText::ServerUnreachable);
 }
 
 void ServerManager::OnClosed() {
@@ -93,7 +124,9 @@ void ServerManager::OnClosed() {
 
 void ServerManager::OnStateChanged(ConnectionState oldState, ConnectionState newState) {
     SignalRConnection::OnStateChanged(oldState, newState);
-    if (newState != ConnectionState::Connected && !IsOfflineMode()) NetApp::ShowLoader(ServerManagerText::Connecting);
+    if (newState == ConnectionState::Connected) quietReconnects_ = false;
+    if (newState != ConnectionState::Connected && !IsOfflineMode() && !quietReconnects_)
+        NetApp::ShowLoader(ServerManagerText::Connecting);
 }
 
 // ---- room operations ------------------------------------------------------------------------

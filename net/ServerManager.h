@@ -7,6 +7,14 @@
 // join (random, create, by ids), rejoin, switch and leave, keeping the room the user is in as
 // ActiveRoom.
 //
+// Every loader ends: a loader (or data loader) that has blocked the screen for
+// ConnectTimeoutSeconds while the connection is not open is taken down with the toast
+// ServerUnreachable (silently in offline mode, where no server is expected); what was asked goes
+// on in the background (a queued RPC is sent when the connection is back, a late reply lands).
+// After an unreachable time-out the reconnect timer's attempts stay quiet (no "Connecting"
+// loader) until the connection is open again; requests the user makes still show theirs.
+// The start-up screen keeps its own loader logic.
+//
 // Lives from the first screen to the end of the process (its node is kept across screen loads).
 // Each room operation keeps one callback slot: a new operation replaces the previous callback,
 // and a reply reaches whatever the slot holds then. A failure inside the RPC reply handler is
@@ -96,6 +104,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 
+    void Update() override;
     void OnClosed() override;
     void OnStateChanged(ConnectionState oldState, ConnectionState newState) override;
     void OnUserConnected(const LobbyInfo& info) override;
@@ -109,6 +118,8 @@ private:
     void RouteEnvelope(const BaseDataModel& envelope);
     void OnInternetStateChange(InternetState state);
     void ClearActiveRoomIds();
+    // The loader watchdog (see the class comment), run every frame.
+    void EndLongLoaders();
 
     static inline ServerManager* instance_ = nullptr;
 
@@ -120,6 +131,8 @@ private:
     ListenerId eventListener_ = 0;
     ListenerId broadcastListener_ = 0;
     ListenerId offlineListener_ = 0;
+    double blockedSince_ = -1;       // real time the current loader wait began, -1 when none
+    bool quietReconnects_ = false;   // set by an unreachable time-out, cleared once connected
 };
 
 // Texts the connection shows.
@@ -130,6 +143,8 @@ struct ServerManagerText {
     static constexpr const char* Tips = "Tips";
     static constexpr const char* Reconnect = "Reconnect";
     static constexpr const char* Synchronizing = "Synchronizing game data";
+    static constexpr const char* ServerUnreachable = "Cannot reach the server. Please try again later.";
+    static constexpr double ConnectTimeoutSeconds = 10;
 };
 
 }  // namespace ludo

@@ -55,7 +55,10 @@ std::string SignalRConnection::ServerAddress() const { return std::string(Trim(s
 void SignalRConnection::ConfigureServer() {
     // The desktop HTTP client keeps no response cache, so there is nothing to switch off.
     url_ = HubUrl(ServerAddress(), settings_.IsAllowHttp);
-    signalR_ = std::make_unique<HubConnection>(url_, std::string(HubEndpoint::HubName));
+    HubConnectionOptions options;
+    options.requireTls = !settings_.IsAllowHttp;
+    options.tlsCaFile = settings_.TlsCaFile;
+    signalR_ = std::make_unique<HubConnection>(url_, std::string(HubEndpoint::HubName), std::move(options));
     signalR_->OnConnected = [this] { OnConnected(); };
     signalR_->OnClosed = [this] { OnClosed(); };
     signalR_->OnError = [this](const std::string& error) { OnError(error); };

@@ -15,6 +15,7 @@
 #include "app/LocalizationManager.h"
 #include "app/UIScaleManager.h"
 #include "screens/lobby/LobbyController.h"
+#include "screens/lobby/LobbyDialogs.h"
 #include "screens/lobby/LobbyScreen.h"
 #include "screens/startup/SplashController.h"
 #include "net/RpcController.h"
@@ -69,8 +70,8 @@ void EnsureLongLivedObjects(const ClientScreenOptions& options) {
 
 Result<void> RegisterClientScreens(ScreenManager& screens, ClientScreenOptions options) {
     if (options.assetsDir.empty()) options.assetsDir = DefaultAssetsDir();
-    LobbyController::AssetsFolder = options.assetsDir;
     ApplicationManager::PicturesFolder = (std::filesystem::path(options.assetsDir) / "pictures").string();
+    ApplicationManager::DataFolder = (std::filesystem::path(options.assetsDir) / "data").string();
     screens.Register(std::string(Constant::SCENE_SPLASH), [options](ui::Node& root) {
         EnsureLongLivedObjects(options);
         BuildSplashScreen(root);
@@ -78,6 +79,7 @@ Result<void> RegisterClientScreens(ScreenManager& screens, ClientScreenOptions o
     screens.Register(std::string(Constant::SCENE_LOGIN), [](ui::Node& root) { BuildLoginScreen(root); });
     screens.Register(std::string(Constant::SCENE_LOBBY), [](ui::Node& root) { BuildLobbyScreen(root); });
     InstallAccount(screens);
+    InstallLobbyDialogs();
     if (!options.registerGameScreen) return {};
     LUDO_TRY(options.registerGameScreen(screens, options.assetsDir));
     // The in-game dialogs attach themselves to every "_Game" screen that loads.

@@ -9,6 +9,7 @@
 #include "app/ApplicationManager.h"
 #include "platform/screens/ScreenManager.h"
 #include "platform/time/Log.h"
+#include "platform/ui/Event.h"
 
 namespace ludo::screen_actions {
 
@@ -31,6 +32,14 @@ inline void LoadScreen(std::string_view name) {
     auto* screens = ScreenManager::CurrentOrNull();
     if (!screens) return;
     if (auto loaded = screens->LoadScreen(name); !loaded) LogLine("screens: " + loaded.error());
+}
+
+// Adds `fn` to `event` and answers the call that removes it again (kept by a dialog while it is
+// shown; the event must outlive the call).
+template <class Event, class Fn>
+std::function<void()> ListenWhileShown(Event& event, Fn fn) {
+    const ListenerId id = event.AddListener(std::move(fn));
+    return [&event, id] { event.RemoveListener(id); };
 }
 
 // Runs a hook of a feature built later; without one, says so in the log.

@@ -443,6 +443,8 @@ Result<uint16_t> ServerApp::Start() {
         return MakeError("cannot open the database: " + storage.error());
     }
     s.storage = std::move(*storage);
+    if (auto applied = s.storage->ApplyConfiguredContent(MakeConfiguredContent(s.config)); !applied)
+        return MakeError("cannot apply the configured notices and banners: " + applied.error());
 
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     const int workers = s.options.workerThreads > 0 ? s.options.workerThreads : std::max(2u, hardware / 2);
@@ -482,6 +484,8 @@ Result<uint16_t> ServerApp::Start() {
     web.address = s.config.ListenAddress;
     web.port = static_cast<uint16_t>(s.config.Port);
     web.threads = s.options.ioThreads;
+    web.tlsCertFile = s.config.TlsCertFile;
+    web.tlsKeyFile = s.config.TlsKeyFile;
     web.maxBodyBytes = 0;  // every route that reads a body declares its limit (RegisterHttpApi)
     web.maxFormFields = static_cast<size_t>(s.config.Limits.MaxFormFields);
     web.maxBufferedBytes = static_cast<size_t>(s.config.Limits.MaxBufferedMegabytes * 1024 * 1024);

@@ -9,6 +9,10 @@ namespace ludo::server {
 
 namespace {
 
+#ifndef LUDO_SERVER_CONTENT_DIR
+#define LUDO_SERVER_CONTENT_DIR "server/content"
+#endif
+
 constexpr std::string_view kBasePlaceholder = "{BaseUrl}";
 
 std::string Rupees(double value) {
@@ -221,6 +225,7 @@ ServerConfig DefaultServerConfig() {
         "The winnings board ranks players by the prizes they won in the period.";
     c.ReferLeaderboardImg = "{BaseUrl}uploads/banners/refer.png";
     c.WinLeaderboardImg = "{BaseUrl}uploads/banners/win.png";
+    c.ContentDir = LUDO_SERVER_CONTENT_DIR;
     c.Startup.ActiveAppVersion = {"", "{BaseUrl}download/ludo.apk", "1.0", "1.0", "99", false};
     c.Startup.ScaleRatio = 1;
     c.ReferralCodes = {"WELCOME"};
@@ -347,11 +352,19 @@ SeedData MakeSeedData(const ServerConfig& config) {
     seed.Banners = config.Banners;
     seed.Notices = config.Notices;
     seed.GameRules = config.GameRules;
-    seed.Content = {{std::string(kContentLeaderboardRules), config.LeaderboardRules},
-                    {std::string(kContentReferLeaderboardImg), config.ReferLeaderboardImg},
-                    {std::string(kContentWinLeaderboardImg), config.WinLeaderboardImg}};
+    seed.Content = MakeConfiguredContent(config).Content;
     seed.ReferralCodes = config.ReferralCodes;
     return seed;
+}
+
+ConfiguredContent MakeConfiguredContent(const ServerConfig& config) {
+    ConfiguredContent content;
+    content.Banners = config.Banners;
+    content.Notices = config.Notices;
+    content.Content = {{std::string(kContentLeaderboardRules), config.LeaderboardRules},
+                       {std::string(kContentReferLeaderboardImg), config.ReferLeaderboardImg},
+                       {std::string(kContentWinLeaderboardImg), config.WinLeaderboardImg}};
+    return content;
 }
 
 }  // namespace ludo::server

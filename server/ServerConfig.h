@@ -9,8 +9,12 @@
 // Texts may contain "{BaseUrl}", replaced by the server's own address (ContactModel::BaseUrl,
 // which ends with "/"), so the default links point at this server wherever it runs.
 //
-// The content lists (stakes, plans, gifts, banners, notices, rules, referral codes) seed a fresh
-// data folder only; afterwards the database is the truth and editing the file changes nothing.
+// The content lists (stakes, plans, gifts, rules, referral codes) seed a fresh data folder only;
+// afterwards the database is the truth and editing them in the file changes nothing. The
+// operator's messages are different: Notices, Banners, LeaderboardRules, ReferLeaderboardImg and
+// WinLeaderboardImg are applied at every start (MakeConfiguredContent), so an edit of the file
+// shows after a restart. Banner pictures are served under {BaseUrl}uploads/banners/NAME from
+// DATA_DIR/uploads/banners/, else from ContentDir/banners/ (the pictures shipped with the server).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,7 +110,7 @@ struct LimitsConfig {
     RateLimit PinResetPerNumber{3, 3600};
     RateLimit PinResetPerConnection{3, 3600};
     RateLimit PinResetPerSource{20, 3600};
-    RateLimit PinResetOverall{60, 60};  // server-wide, bounds the derivation work
+    RateLimit PinResetOverall{10, 60};  // server-wide: each is a 100,000-round derivation on a worker
     // OTP messages sent.
     RateLimit OtpPerConnection{6, 3600};
     RateLimit OtpPerSource{60, 3600};
@@ -157,8 +161,12 @@ struct ServerConfig {
     PaymentConfig Payments;
     OtpConfig Otp;
     int PinHashIterations = 100000;        // PBKDF2 rounds of a stored PIN
-    int DeviceCredentialMaxFailures = 5;   // wrong automatic sign-ins before the device must use an OTP
+    // Kept so that existing config files still load; wrong automatic sign-ins no longer remove a
+    // device credential (anyone can send a number and device id), they count against the sender
+    // (Limits.CodeFailuresPerConnection and PerSource).
+    int DeviceCredentialMaxFailures = 5;
     int LeaderboardSize = 50;
+    std::string ContentDir;  // the server's shipped pictures (banners/); default: the source tree's
     RefereeConfig Referee;
     LimitsConfig Limits;
     // TLS on the listening port: PEM files of the certificate chain and its private key (both or
@@ -172,7 +180,7 @@ struct ServerConfig {
 LUDO_RECORD(ServerConfig, ListenAddress, Port, PublicUrl, DataDir, AesKey, DevMode, Contact, Notices, Banners, Stakes,
             ShopPlans, Gifts, GameRules, LeaderboardRules, ReferLeaderboardImg, WinLeaderboardImg, Startup,
             ReferralCodes, WelcomeBonus, ReferralPoints, Withdrawal, Payments, Otp, PinHashIterations,
-            DeviceCredentialMaxFailures, LeaderboardSize, Referee, Limits, TlsCertFile, TlsKeyFile)
+            DeviceCredentialMaxFailures, LeaderboardSize, ContentDir, Referee, Limits, TlsCertFile, TlsKeyFile)
 
 // Command-line settings; absent ones leave the file's or the default value.
 struct ServerArguments {
@@ -204,6 +212,8 @@ Result<ServerConfig> LoadServerConfigText(std::string_view jsonText, const Serve
 
 // What a fresh data folder is seeded with.
 SeedData MakeSeedData(const ServerConfig& config);
+// The operator's content of the configuration, applied at every start.
+ConfiguredContent MakeConfiguredContent(const ServerConfig& config);
 
 // Content keys of the seeded texts.
 inline constexpr std::string_view kContentLeaderboardRules = "leaderboard_rules";

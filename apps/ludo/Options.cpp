@@ -21,7 +21,7 @@ namespace {
 const std::set<std::string_view> kForwardedWithValue = {"--data-dir",       "--cache-dir",      "--device-profile",
                                                         "--server",         "--control-panel",  "--allow-http",
                                                         "--client-config",  "--google-account", "--facebook-account",
-                                                        "--pick-image"};
+                                                        "--pick-image",     "--tls-ca",         "--push-token"};
 
 Result<int> Dimension(std::string_view text) {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
@@ -47,9 +47,11 @@ const char* Usage() {
            "  --no-network            the device reports no network\n"
            "  --server HOST:PORT      the back end's hub and HTTP address\n"
            "  --control-panel URL     the start-up check's address (default: the --server address)\n"
-           "  --allow-http true|false the hub over plain http (default true)\n"
+           "  --allow-http true|false the hub over plain http (default true); false: https/wss only\n"
+           "  --tls-ca FILE           PEM certificates the server's is checked against (default:\n"
+           "                          the system's trust store)\n"
            "  --config FILE           client settings (JSON: ServerAddress, IsAllowHttp,\n"
-           "                          ControlPanelAddress, PackagePublicKey, AesKey)\n"
+           "                          ControlPanelAddress, PackagePublicKey, TlsCaFile, AesKey)\n"
            "  --google-account FILE   the account the Google sign-in stand-in returns (JSON:\n"
            "                          id, email, displayName, ...); without it the sign-in is\n"
            "                          cancelled\n"
@@ -57,6 +59,8 @@ const char* Usage() {
            "                          id, first_name, last_name, email)\n"
            "  --pick-image FILE       the picture the image picker stand-in returns (without it\n"
            "                          the pick is cancelled)\n"
+           "  --push-token TOKEN      the push-message token the device reports (default\n"
+           "                          desktop-<device id>)\n"
            "  --aes-key KEY           the 32-byte message key (LUDO_AES_KEY wins when set)\n"
            "  --assets DIR            the assets folder\n"
            "  --help                  this text\n";

@@ -24,6 +24,7 @@ public:
 
     pid_t Pid() const { return pid_; }
     uint16_t Port() const { return port_; }
+    std::filesystem::path DataDir() const { return dir_ / "data"; }
 
 private:
     pid_t pid_ = -1;

@@ -1,5 +1,6 @@
 #include "platform/device/NativeStandIns.h"
 
+#include <map>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -19,6 +20,9 @@ struct StandInState {
     WebView::Page webPage;
     std::function<void()> webClosed;
     std::vector<WebView::Page> webPages;
+    std::string pushToken;
+    int nextPushListener = 1;
+    std::map<int, std::pair<PushMessaging::TokenListener, PushMessaging::MessageListener>> pushListeners;
     ScreenCapture::Capturer capturer;
     int captures = 0;
 };
@@ -98,6 +102,50 @@ void WebView::Reset() {
     StandIns().webPages.clear();
 }
 
+// ---- push messages -------------------------------------------------------------------------------
+
+int PushMessaging::Subscribe(TokenListener onToken, MessageListener onMessage) {
+    const int id = StandIns().nextPushListener++;
+    StandIns().pushListeners[id] = {std::move(onToken), std::move(onMessage)};
+    Inbox::Main().Post([id] {
+        auto& listeners = StandIns().pushListeners;
+        auto it = listeners.find(id);
+        if (it != listeners.end() && it->second.first) it->second.first(Token());
+    });
+    return id;
+}
+
+void PushMessaging::Unsubscribe(int id) { StandIns().pushListeners.erase(id); }
+
+std::string PushMessaging::Token() {
+    if (StandIns().pushToken.empty()) return "desktop-" + Device::UniqueIdentifier();
+    return StandIns().pushToken;
+}
+
+void PushMessaging::SetToken(std::string token) {
+    StandIns().pushToken = std::move(token);
+    LogLine("push: token " + Token());
+    Inbox::Main().Post([] {
+        auto listeners = StandIns().pushListeners;  // a listener may unsubscribe
+        for (auto& [id, l] : listeners)
+            if (l.first) l.first(Token());
+    });
+}
+
+void PushMessaging::Deliver(std::string message) {
+    LogLine("push: message " + message);
+    Inbox::Main().Post([message = std::move(message)] {
+        auto listeners = StandIns().pushListeners;
+        for (auto& [id, l] : listeners)
+            if (l.second) l.second(message);
+    });
+}
+
+void PushMessaging::Reset() {
+    StandIns().pushToken.clear();
+    StandIns().pushListeners.clear();
+}
+
 // ---- screen capture ------------------------------------------------------------------------------
 
 void ScreenCapture::SetCapturer(Capturer capturer) { StandIns().capturer = std::move(capturer); }
@@ -129,6 +177,11 @@ Result<void> ApplyNativeStandInArguments(int argc, const char* const* argv) {
             ImagePickerStandIn::SetPickFile(argv[++i]);
         } else if (arg.starts_with("--pick-image=")) {
             ImagePickerStandIn::SetPickFile(std::string(arg.substr(kFlag.size() + 1)));
+        } else if (arg == "--push-token") {
+            if (i + 1 >= argc) return MakeError("--push-token needs a token");
+            StandIns().pushToken = argv[++i];
+        } else if (arg.starts_with("--push-token=")) {
+            StandIns().pushToken = std::string(arg.substr(std::string_view("--push-token=").size()));
         }
     }
     return {};

@@ -15,6 +15,11 @@
 // closed-continuation (as the person's close button would). Stop ends it without the
 // continuation (the dialog was hidden by other means).
 //
+// PushMessaging plays Firebase Cloud Messaging: listeners hear the device's push token (on a
+// later frame after they subscribe, as the service reports it after start-up, and again when it
+// changes) and push messages (only from code: the desktop receives none). The token is
+// "desktop-" + the device's unique identifier unless set (--push-token TOKEN).
+//
 // ScreenCapture writes a PNG of the current frame through the capturer the app's window sets;
 // without one (no window, as in tests) it fails with a clear error.
 #include <filesystem>
@@ -72,6 +77,24 @@ public:
     WebView() = delete;
 };
 
+class PushMessaging {
+public:
+    using TokenListener = std::function<void(const std::string& token)>;
+    using MessageListener = std::function<void(const std::string& message)>;
+
+    // Both listeners stay until Unsubscribe; the token follows on a later frame.
+    static int Subscribe(TokenListener onToken, MessageListener onMessage);
+    static void Unsubscribe(int id);
+    static std::string Token();
+    // A new token, told to every listener on a later frame.
+    static void SetToken(std::string token);
+    // A push message to every listener on a later frame.
+    static void Deliver(std::string message);
+    static void Reset();
+
+    PushMessaging() = delete;
+};
+
 class ScreenCapture {
 public:
     using Capturer = std::function<Result<void>(const std::filesystem::path& pngFile)>;
@@ -84,8 +107,8 @@ public:
     ScreenCapture() = delete;
 };
 
-// Reads --pick-image FILE (also --pick-image=FILE) and leaves the other flags; an error for a
-// missing value.
+// Reads --pick-image FILE and --push-token TOKEN (also as --flag=VALUE) and leaves the other
+// flags; an error for a missing value.
 Result<void> ApplyNativeStandInArguments(int argc, const char* const* argv);
 
 }  // namespace ludo

@@ -121,6 +121,11 @@ struct HttpClient::Impl {
     }
 
     RequestId Submit(std::unique_ptr<Request> r) {
+        {
+            std::lock_guard lock(mutex);
+            r->options.requireTls = r->options.requireTls || requireTls;
+            if (r->options.tlsCaFile.empty()) r->options.tlsCaFile = tlsCaFile;
+        }
         const RequestId id = nextId.fetch_add(1);
         r->id = id;
         r->alive = alive;
@@ -181,6 +186,10 @@ struct HttpClient::Impl {
     }
 
     void Begin(std::unique_ptr<Request> r) {
+        if (r->options.requireTls && r->url.rfind("https://", 0) != 0) {
+            Complete(*r, HttpResult{0, {}, "plain http is not allowed by the settings; use an https address", {}});
+            return;
+        }
         if (r->kind == Kind::Download) {
             r->file = std::fopen((r->filePath + ".part").c_str(), "wb");
             if (!r->file) {
@@ -198,6 +207,11 @@ struct HttpClient::Impl {
         }
         r->easy = e;
         curl_easy_setopt(e, CURLOPT_URL, r->url.c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, r->options.requireTls ? "https" : "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, r->options.requireTls ? "https" : "http,https");
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!r->options.tlsCaFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r->options.tlsCaFile.c_str());
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, Millis(r->options.timeoutSeconds));
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, Millis(r->options.connectTimeoutSeconds));
@@ -315,6 +329,8 @@ struct HttpClient::Impl {
     }
 
     std::mutex mutex;
+    bool requireTls = false;  // SetTlsPolicy, under mutex
+    std::string tlsCaFile;
     std::deque<std::unique_ptr<Request>> incoming;
     std::vector<RequestId> cancels;
     bool stopping = false;
@@ -378,5 +394,11 @@ HttpClient::RequestId HttpClient::Download(std::string url, std::string filePath
 }
 
 void HttpClient::Cancel(RequestId id) { impl_->Cancel(id); }
+
+void HttpClient::SetTlsPolicy(bool requireTls, std::string tlsCaFile) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->requireTls = requireTls;
+    impl_->tlsCaFile = std::move(tlsCaFile);
+}
 
 }  // namespace ludo

@@ -47,6 +47,8 @@ struct HttpOptions {
     double connectTimeoutSeconds = 10;
     size_t maxBodyBytes = 64 * 1024 * 1024;  // replies kept in memory
     HttpFields headers;                 // extra request headers
+    bool requireTls = false;            // refuse http:// (also on redirects): the settings forbid plain http
+    std::string tlsCaFile;              // PEM certificates to trust instead of the system's store
 };
 
 class HttpClient {
@@ -70,6 +72,10 @@ public:
                        HttpOptions options = {});
     // The request completes with "cancelled" unless it has already finished.
     void Cancel(RequestId id);
+    // Applies to every later request of this client (on top of its own options): https only when
+    // `requireTls`, and the trust store of `tlsCaFile` when not empty. Certificates and host names
+    // are always checked.
+    void SetTlsPolicy(bool requireTls, std::string tlsCaFile);
 
     struct Impl;
 

@@ -26,8 +26,70 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 using Strand = net::strand<net::io_context::executor_type>;
-using Ws = websocket::stream<beast::tcp_stream>;
 using Clock = std::chrono::steady_clock;
+
+// The socket of one request or WebSocket: plain TCP, or TLS over it for an https/wss address.
+// One type for both, so the connection's code is written once; the TLS layer exists only when a
+// context is given (its handshake, Handshake(), follows the TCP connect).
+class HubStream {
+public:
+    using executor_type = beast::tcp_stream::executor_type;
+    using Tls = beast::ssl_stream<beast::tcp_stream>;
+
+    HubStream(const Strand& strand, net::ssl::context* tls) : tcp_(strand) {
+        if (tls) tls_ = std::make_unique<Tls>(beast::tcp_stream(strand), *tls);
+    }
+
+    executor_type get_executor() { return Lowest().get_executor(); }
+    beast::tcp_stream& Lowest() { return tls_ ? tls_->next_layer() : tcp_; }
+    bool IsTls() const { return tls_ != nullptr; }
+
+    // Checks the server's certificate against the context's trust store and the host name (or IP
+    // address) the client asked for, and sends that name (SNI).
+    net::awaitable<beast::error_code> Handshake(const std::string& host) {
+        beast::error_code ec;
+        if (!tls_) co_return ec;
+        boost::system::error_code ipError;
+        net::ip::make_address(host, ipError);
+        if (ipError && !SSL_set_tlsext_host_name(tls_->native_handle(), host.c_str()))
+            co_return beast::error_code(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category());
+        tls_->set_verify_mode(net::ssl::verify_peer);
+        tls_->set_verify_callback(net::ssl::host_name_verification(host));
+        co_await tls_->async_handshake(net::ssl::stream_base::client, net::redirect_error(net::use_awaitable, ec));
+        co_return ec;
+    }
+
+    template <class Buffers, class Token>
+    auto async_read_some(const Buffers& buffers, Token&& token) {
+        if (tls_) return tls_->async_read_some(buffers, std::forward<Token>(token));
+        return tcp_.async_read_some(buffers, std::forward<Token>(token));
+    }
+    template <class Buffers, class Token>
+    auto async_write_some(const Buffers& buffers, Token&& token) {
+        if (tls_) return tls_->async_write_some(buffers, std::forward<Token>(token));
+        return tcp_.async_write_some(buffers, std::forward<Token>(token));
+    }
+
+    // What the WebSocket stream calls to end its next layer (found by argument-dependent lookup).
+    friend void teardown(beast::role_type role, HubStream& s, beast::error_code& ec) {
+        using websocket::teardown;
+        if (s.tls_) teardown(role, *s.tls_, ec);
+        else teardown(role, s.tcp_, ec);
+    }
+    template <class Handler>
+    friend void async_teardown(beast::role_type role, HubStream& s, Handler&& handler) {
+        using websocket::async_teardown;
+        if (s.tls_) async_teardown(role, *s.tls_, std::forward<Handler>(handler));
+        else async_teardown(role, s.tcp_, std::forward<Handler>(handler));
+    }
+    friend void beast_close_socket(HubStream& s) { s.Lowest().close(); }
+
+private:
+    beast::tcp_stream tcp_;  // unused under TLS, where the TLS stream owns its own
+    std::unique_ptr<Tls> tls_;
+};
+
+using Ws = websocket::stream<HubStream>;
 
 namespace {
 
@@ -192,9 +254,17 @@ private:
             return;
         }
         SetState(HubState::Negotiating);
-        if (url_.secure) {
-            Fail("secure hub addresses (https, wss) are not supported by this build");
+        if (!url_.secure && options_.requireTls) {
+            Fail("plain http is not allowed by the settings; use an https or wss address");
             return;
+        }
+        if (url_.secure && !tls_) {
+            auto tls = MakeTlsContext(options_.tlsCaFile);
+            if (!tls) {
+                Fail(tls.error());
+                return;
+            }
+            tls_ = std::move(*tls);
         }
         net::co_spawn(strand_, Main(shared_from_this(), generation_), net::detached);
     }
@@ -256,7 +326,7 @@ private:
 
     void CloseSocket() {
         if (!ws_) return;
-        auto& stream = beast::get_lowest_layer(*ws_);
+        auto& stream = ws_->next_layer().Lowest();
         beast::error_code ec;
         stream.socket().shutdown(tcp::socket::shutdown_both, ec);
         stream.close();
@@ -336,13 +406,25 @@ private:
         co_return gen == generation_;
     }
 
-    std::string Port() const { return url_.port.empty() ? "80" : url_.port; }
+    std::string Port() const { return url_.port.empty() ? (url_.secure ? "443" : "80") : url_.port; }
+
+    // A client TLS context: the system's trust store, or only the CA certificates of `caFile`.
+    static Result<std::shared_ptr<net::ssl::context>> MakeTlsContext(const std::string& caFile) {
+        auto tls = std::make_shared<net::ssl::context>(net::ssl::context::tls_client);
+        tls->set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                         net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1);
+        beast::error_code ec;
+        if (caFile.empty()) tls->set_default_verify_paths(ec);
+        else tls->load_verify_file(caFile, ec);
+        if (ec) return MakeError("TLS trust store" + (caFile.empty() ? std::string() : " " + caFile) + ": " + ec.message());
+        return tls;
+    }
 
     net::awaitable<Result<HttpReply>> Http(http::verb verb, std::string target, double timeout, RequestSlot* slot) {
         beast::error_code ec;
         tcp::resolver resolver(strand_);
-        beast::tcp_stream stream(strand_);
-        if (slot) *slot = {&resolver, &stream};
+        HubStream stream(strand_, tls_.get());
+        if (slot) *slot = {&resolver, &stream.Lowest()};
         struct Release {
             RequestSlot* slot;
             ~Release() {
@@ -352,10 +434,12 @@ private:
 
         auto endpoints = co_await resolver.async_resolve(url_.host, Port(), net::redirect_error(kAwait, ec));
         if (ec) co_return MakeError("cannot resolve " + url_.host + ": " + ec.message());
-        stream.expires_after(Seconds(timeout));
-        co_await stream.async_connect(endpoints, net::redirect_error(kAwait, ec));
+        stream.Lowest().expires_after(Seconds(timeout));
+        co_await stream.Lowest().async_connect(endpoints, net::redirect_error(kAwait, ec));
         if (ec) co_return MakeError("cannot connect to " + url_.HostHeader() + ": " + ec.message());
-        stream.socket().set_option(tcp::no_delay(true), ec);
+        stream.Lowest().socket().set_option(tcp::no_delay(true), ec);
+        ec = co_await stream.Handshake(url_.host);
+        if (ec) co_return MakeError("TLS with " + url_.HostHeader() + " failed: " + ec.message());
 
         http::request<http::string_body> req{verb, target, 11};
         req.set(http::field::host, url_.HostHeader());
@@ -371,7 +455,7 @@ private:
         parser.body_limit(1 << 20);
         co_await http::async_read(stream, buffer, parser, net::redirect_error(kAwait, ec));
         if (ec) co_return MakeError("no reply: " + ec.message());
-        stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+        stream.Lowest().socket().shutdown(tcp::socket::shutdown_both, ec);
         auto res = parser.release();
         co_return HttpReply{static_cast<int>(res.result_int()), std::move(res.body())};
     }
@@ -386,7 +470,7 @@ private:
 
     // Opens the WebSocket ("connect" waits for the init frame too) within TransportConnectTimeout.
     net::awaitable<OpenResult> OpenSocket(uint64_t gen, bool reconnect) {
-        auto ws = std::make_shared<Ws>(strand_);
+        auto ws = std::make_shared<Ws>(strand_, tls_.get());
         ws_ = ws;
         timedOut_ = false;
         const double limit = negotiated_.transportConnectTimeoutSeconds > 0 ? negotiated_.transportConnectTimeoutSeconds : 5;
@@ -395,7 +479,7 @@ private:
             auto self = weak.lock();
             if (ec || !self) return;
             self->timedOut_ = true;
-            beast::get_lowest_layer(*ws).close();
+            ws->next_layer().Lowest().close();
         });
         struct StopWatchdog {
             net::steady_timer& t;
@@ -415,10 +499,15 @@ private:
         runSlot_.resolver = nullptr;
         if (gen != generation_) co_return OpenResult{};
         if (ec) co_return failed("cannot resolve " + url_.host + ": " + ec.message());
-        co_await beast::get_lowest_layer(*ws).async_connect(endpoints, net::redirect_error(kAwait, ec));
+        co_await ws->next_layer().Lowest().async_connect(endpoints, net::redirect_error(kAwait, ec));
         if (gen != generation_) co_return OpenResult{};
         if (ec) co_return failed(what + " failed: " + ec.message());
-        beast::get_lowest_layer(*ws).socket().set_option(tcp::no_delay(true), ec);
+        ws->next_layer().Lowest().socket().set_option(tcp::no_delay(true), ec);
+        ec = co_await ws->next_layer().Handshake(url_.host);
+        if (gen != generation_) co_return OpenResult{};
+        if (ec) co_return failed("TLS with " + url_.HostHeader() + " failed: " + ec.message());
+        // The TCP time-out of the connect must not cut the open socket later.
+        ws->next_layer().Lowest().expires_never();
 
         ws->set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
         ws->set_option(websocket::stream_base::decorator(
@@ -554,6 +643,7 @@ private:
 
     Strand strand_;
     HubConnectionOptions options_;
+    std::shared_ptr<net::ssl::context> tls_;  // made on the first start with a secure address
     MainPtr main_;
     hub::HubUrl url_;
     std::string urlError_;

@@ -14,7 +14,8 @@
 // the connection; nothing of it is touched afterwards.
 //
 // Not for: hub call results (calls are fire and forget; a server error for one is reported
-// through OnError), transports other than WebSocket, TLS (refused with an error for now).
+// through OnError), transports other than WebSocket. An https or wss address speaks TLS, the
+// server's certificate checked against the system's trust store (or tlsCaFile) and its name.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,8 @@ struct HubConnectionOptions {
     double requestTimeoutSeconds = 10;  // negotiate and start requests
     double abortTimeoutSeconds = 1;     // the abort request sent by Stop
     std::shared_ptr<HubIo> io;          // shared IO threads; null = own thread
+    bool requireTls = false;            // refuse http/ws addresses (the settings forbid plain http)
+    std::string tlsCaFile;              // PEM certificates to trust instead of the system's store
 };
 
 class HubConnection {

@@ -27,8 +27,10 @@ bool IsPictureFile(const fs::path& p) {
 fs::path ResolvePicture(const fs::path& pictures, std::string_view sprite) {
     const fs::path given{std::string(sprite)};
     std::vector<fs::path> candidates;
+    // An absolute path is a file as it is (downloaded pictures; the downloader's cache files have
+    // no extension).
+    if (given.is_absolute()) return IsPictureFile(given) ? given : fs::path{};
     if (given.has_extension()) {
-        if (given.is_absolute()) return IsPictureFile(given) ? given : fs::path{};
         candidates = {pictures / given, given};
     } else {
         for (const char* ext : {".svg", ".png", ".jpg", ".jpeg"}) candidates.push_back(pictures / (given.string() + ext));

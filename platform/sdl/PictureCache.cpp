@@ -1,5 +1,7 @@
 #include "platform/sdl/PictureCache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -18,6 +20,8 @@ namespace {
 
 constexpr int kMaxRasterWidth = 4096;
 constexpr int kSteadyFrames = 3;  // frames at one size before it gets its own texture
+constexpr uint64_t kIdleFrames = 240;      // drawn frames unused before a texture is freed
+constexpr uint64_t kIdleCheckFrames = 60;  // how often that is looked at
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -119,6 +123,29 @@ void PictureCache::Load(Source& s) {
     }
 }
 
+namespace {
+
+bool IsOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (!f || f->BytesPerPixel != 4) return false;
+    if (f->Amask == 0) return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                         static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+}  // namespace
+
 PictureCache::Entry* PictureCache::Make(Source& source, const std::string& key, SurfacePtr surface) {
     if (!surface) return nullptr;
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
@@ -131,7 +158,7 @@ PictureCache::Entry* PictureCache::Make(Source& source, const std::string& key, 
     Entry& e = entries_[key];
     e.source = &source;
     ++source.textures;
-    e.picture = {texture.get(), surface->w, surface->h};
+    e.picture = {texture.get(), surface->w, surface->h, IsOpaque(surface.get())};
     e.bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4u;
     e.texture = std::move(texture);
     stats_.bytes += e.bytes;
@@ -203,6 +230,24 @@ SDL_Point PictureCache::NaturalSize(std::string_view sprite) {
 }
 
 void PictureCache::EndFrame() {
+    // Textures of a screen left behind, and the in-between sizes of an animation that ended, go
+    // once they have not been drawn for a while: a match would otherwise keep the sign-in's and
+    // the lobby's pictures for good.
+    if (frame_ % kIdleCheckFrames == 0) {
+        bool freed = false;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.lastFrame + kIdleFrames < frame_) {
+                stats_.bytes -= it->second.bytes;
+                --it->second.source->textures;
+                it = entries_.erase(it);
+                freed = true;
+            } else {
+                ++it;
+            }
+        }
+        // Give the freed pixels back to the system, not only to the allocator's free lists.
+        if (freed) malloc_trim(0);
+    }
     if (stats_.bytes > budget_) {
         std::vector<std::pair<uint64_t, std::string>> old;
         for (auto& [key, e] : entries_)

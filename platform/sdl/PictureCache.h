@@ -7,8 +7,10 @@
 // SVG pictures are rasterised at the size they are drawn: a picture drawn at a steady size (or
 // drawn for the first time) gets a texture of exactly that size; while its size keeps changing
 // (a scale animation) it is drawn from textures of quarter-octave bucket sizes, so an animation
-// rasterises a handful of textures, each once. Raster pictures are decoded once. Textures not used in the current frame are freed,
-// oldest first, when the cache holds more than its budget. A picture that cannot be found or read
+// rasterises a handful of textures, each once. Raster pictures are decoded once. A texture not
+// drawn for 240 drawn frames is freed (a screen left behind, an animation's in-between sizes);
+// textures not used in the current frame are freed, oldest first, when the cache holds more than
+// its budget. A picture that cannot be found or read
 // is reported once (a log line) and draws nothing. Internal to platform/sdl; main thread only.
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +30,9 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;   // texture pixels
         int height = 0;
+        // Every pixel fully opaque: drawn at full opacity it needs no blending (a software GL
+        // fills a screen-sized picture much faster without it).
+        bool opaque = false;
     };
     struct Stats {
         int rasterised = 0;   // SVG rasterisations (one per path and bucket while cached)

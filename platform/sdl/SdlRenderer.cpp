@@ -165,6 +165,7 @@ void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
             return;
         }
         texture = pic->texture;
+        SDL_SetTextureBlendMode(texture, pic->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (d.preserveAspect && pic->height > 0) {
             const SDL_Point natural = pictures_.NaturalSize(d.sprite);
             const float aspect = natural.y > 0 ? static_cast<float>(natural.x) / static_cast<float>(natural.y)
@@ -191,6 +192,11 @@ void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
         if (texture) {
             SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(texture, color.a);
+            int tw = 0, th = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+            const bool exact = d.quad.angle == 0 && std::abs(dst.w - static_cast<float>(tw)) < 0.5f &&
+                               std::abs(dst.h - static_cast<float>(th)) < 0.5f;
+            SDL_SetTextureScaleMode(texture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
             const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
             SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, d.quad.angle, &center, Flip(d.quad));
             return;

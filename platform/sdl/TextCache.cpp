@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kSystemFonts = "/usr/share/fonts/truetype/dejavu";
 constexpr const char* kRegularFile = "DejaVuSans.ttf";
 constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
-constexpr size_t kMaxFonts = 48;
+// Each open size holds its own glyph cache; best-fit texts try several sizes once, then keep to one.
+constexpr size_t kMaxFonts = 12;
 constexpr int kMaxPixelSize = 512;
 
 bool IsFontFile(const fs::path& p) {

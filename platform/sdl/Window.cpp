@@ -131,8 +131,14 @@ Result<std::unique_ptr<Window>> Window::Open(Runtime& runtime, const WindowOptio
     impl->UpdateSizes();
     Impl* raw = impl.get();
     if (!options.headless) {
-        runtime.engine.SetDrawHook([raw] {
-            if (raw->dirty || ui::Tree::Revision() != raw->drawnRevision) raw->Render(true);
+        const auto minGap = std::chrono::duration<double>(
+            options.maxDrawsPerSecond > 0 ? 1.0 / options.maxDrawsPerSecond - 0.002 : 0.0);
+        runtime.engine.SetDrawHook([raw, minGap] {
+            if (!raw->dirty && ui::Tree::Revision() == raw->drawnRevision) return;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - raw->lastShown < minGap) return;  // drawn at the next frame that may
+            raw->lastShown = now;
+            raw->Render(true);
         });
     }
     std::unique_ptr<Window> window(new Window(std::move(impl)));

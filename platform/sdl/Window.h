@@ -9,7 +9,8 @@
 // changes the phone's height and redraws; onScreenSize reports the new phone size.
 //
 // Drawing: in a window, after each frame in which the tree changed (Tree::Revision) or the
-// window needs it (exposed, resized). Headless, nothing is drawn until asked (DrawNow,
+// window needs it (exposed, resized), at most maxDrawsPerSecond times a second (a change waits
+// for the next frame that may draw); a still screen costs no drawing at all. Headless, nothing is drawn until asked (DrawNow,
 // Screenshot, ReadFrame): nobody looks, and scripts stay fast.
 // Input: the left mouse button and the first finger are the pointer (taps and drags, in canvas
 // units); typed text goes to the focused input field (text input is on only while a field has
@@ -42,6 +43,9 @@ struct WindowOptions {
     std::filesystem::path assetsFolder;  // holds pictures/ (and fonts/ when the app ships its own)
     bool resizable = true;
     ui::Color clearColor{0, 0, 0, 1};
+    // A board game's motion reads as smooth at 30 pictures a second (the usual phone game rate),
+    // and each picture costs the GL and window system as much again as the frame: 0 = no limit.
+    double maxDrawsPerSecond = 30;
 };
 
 // One frame as pixels, row by row from the top; each pixel is R, G, B, A bytes.

@@ -1,6 +1,7 @@
 #pragma once
 // Window's state, shared by Window.cpp (opening, drawing, the loop) and WindowInput.cpp (events).
 // Internal to platform/sdl.
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,7 @@ struct Window::Impl {
     ui::Vec2 screen{1, 1};  // what the tree sees
     uint64_t drawnRevision = 0;
     bool dirty = true;
+    std::chrono::steady_clock::time_point lastShown{};  // when the last picture was presented
     bool closeRequested = false;
     bool quitRequested = false;
     bool textInputOn = false;

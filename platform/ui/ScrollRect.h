@@ -114,6 +114,7 @@ public:
 
     // Pages are the children of `content`, laid out one viewport width apart.
     void SetContent(Node* content);
+    Node* Content() const { return content_.Get(); }
     int PageCount() const;
     int CurrentPage() const { return page_; }
     // Shows page `index` (clamped); reports a change.

@@ -75,10 +75,12 @@ Vec2 Tree::CanvasSize() const { return root_->SizeDelta(); }
 void Tree::LayoutRoot() {
     scale_ = scaler_.ComputeScale(screen_);
     const Vec2 canvas = screen_ / scale_;
+    const bool changed = canvas != root_->SizeDelta();
     root_->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     root_->SetPivot({0.5f, 0.5f});
     root_->SetSizeDelta(canvas);
     root_->SetAnchoredPosition(canvas * 0.5f);
+    if (changed) onCanvasSizeChanged.Invoke();
 }
 
 Vec2 Tree::WindowToCanvas(Vec2 pixels) const { return {pixels.x / scale_, (screen_.y - pixels.y) / scale_}; }

@@ -66,6 +66,8 @@ public:
     bool WasKeyPressed(Key key) const;
     // Raised on every back key press (the exit dialog listens).
     Event<> onBackKey;
+    // Raised after the canvas size changed (window resized, another scale factor).
+    Event<> onCanvasSizeChanged;
     // Movement in units before a press turns into a drag.
     void SetDragThreshold(float units) { dragThreshold_ = units; }
     // The front-most node with a raycast-target graphic under the point, honouring masks and

@@ -195,6 +195,7 @@ GameWinDialogController* GameWinDialogController::Build(Node* parent) {
     dialog->BtnBackToLobby = dialog_ui::AddButton(panel, "BtnBackToLobby", InGamePictures::PillPrimary,
                                                   "Back To Lobby", {560, 150}, {0, -520});
     dialog->BtnClose = ingame::AddCloseButton(panel);
+    dialog->TxtAutoReturn = dialog_ui::AddText(panel, "TxtAutoReturn", "", 32, {700, 46}, {0, -618}, ingame::kSoftWhite);
     Node* left = dialog_ui::AddNode(root, "ParticleLeft", {540, 1920}, {-270, 0});
     Node* right = dialog_ui::AddNode(root, "ParticleRight", {540, 1920}, {270, 0});
     dialog->LeftEffect = left->AddBehaviour<ConfettiEffect>();
@@ -202,8 +203,12 @@ GameWinDialogController* GameWinDialogController::Build(Node* parent) {
     return dialog;
 }
 
+std::string GameWinDialogController::AutoReturnText(int seconds) {
+    return "Back to lobby in " + std::to_string(seconds) + "s";
+}
+
 void GameWinDialogController::InitDialog(std::vector<LWinningDataModel> list, std::function<void()> onBackToLobby,
-                                         bool IsLocalGame) {
+                                         bool IsLocalGame, bool againstComputer) {
     // Visible at once (popping open), so the return is counted from this call.
     ShowNow();
     AnimationController::OpenAnimate(MainPanel(), AnimationStyle::Pop, {});
@@ -231,7 +236,7 @@ void GameWinDialogController::InitDialog(std::vector<LWinningDataModel> list, st
 
     StopEffects();
     if (WinLosePanel) {
-        if (IsLocalGame) {
+        if (IsLocalGame && !againstComputer) {
             WinLosePanel->Show(CongratulationAnim::Banner::Victory);
         } else if (userRank_ == 1) {
             if (LeftEffect) LeftEffect->Play();
@@ -249,7 +254,11 @@ void GameWinDialogController::InitDialog(std::vector<LWinningDataModel> list, st
 }
 
 Routine GameWinDialogController::AutoClose(int seconds) {
-    for (int elapsed = 0; elapsed < seconds; ++elapsed) co_await Wait(1);
+    for (int elapsed = 0; elapsed < seconds; ++elapsed) {
+        if (TxtAutoReturn) TxtAutoReturn->SetText(AutoReturnText(seconds - elapsed));
+        co_await Wait(1);
+    }
+    if (TxtAutoReturn) TxtAutoReturn->SetText(AutoReturnText(0));
     BackToLobby();
 }
 

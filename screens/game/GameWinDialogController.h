@@ -5,7 +5,9 @@
 //       result, and the automatic return: OnBackToLobby after 30 s when the first entry's
 //       prize is not 0, after 40 s when it is 0. BtnBackToLobby and BtnClose play the click
 //       sound, stop the celebration and call OnBackToLobby at once. OnBackToLobby runs at most
-//       once per result.
+//       once per result. TxtAutoReturn counts the automatic return down, second by second.
+//       The banner: the victory banner for pass-and-play (everyone at the device has played);
+//       a match against the computer shows the win or lose banner by the user's rank, as online.
 //   WinnerItem          one row: txtRank, txtName, txtWinAmount ("+10", "0" in red; empty in a
 //       local game) and ImgProfilePic.
 //   CongratulationAnim  the banners (YouWinPanel, YouLosePanel, VictoryPanel): the chosen one
@@ -99,6 +101,7 @@ public:
     CongratulationAnim* WinLosePanel = nullptr;
     ui::Button* BtnBackToLobby = nullptr;
     ui::Button* BtnClose = nullptr;
+    ui::Text* TxtAutoReturn = nullptr;
     // The signed-in user's id (whose rank picks the banner) and the picture loader.
     std::string UserId;
     GameShell* shell = nullptr;
@@ -111,7 +114,10 @@ public:
     static GameWinDialogController* Build(ui::Node* parent);
     explicit GameWinDialogController(ui::Node* mainPanel) : DialogBase(mainPanel) {}
 
-    void InitDialog(std::vector<LWinningDataModel> list, std::function<void()> onBackToLobby, bool IsLocalGame);
+    void InitDialog(std::vector<LWinningDataModel> list, std::function<void()> onBackToLobby, bool IsLocalGame,
+                    bool againstComputer = false);
+    // "Back to lobby in {0}s".
+    static std::string AutoReturnText(int seconds);
     // The user's rank in the shown result (0 when the user is not in it).
     int UserRank() const { return userRank_; }
     // Seconds after which the shown result returns to the lobby by itself.

@@ -13,6 +13,9 @@
 #include "screens/game/GameRuleDialogController.h"
 #include "screens/game/RemovePlayerDialogController.h"
 #include "platform/screens/ScreenManager.h"
+#include "platform/tween/Tween.h"
+#include "screens/game/EvenOddPanel.h"
+#include "screens/lobby/SearchingPanelController.h"
 
 namespace ludo {
 
@@ -53,7 +56,8 @@ void InGameShell::ShowResultDialog(const std::vector<LWinningDataModel>& result,
     if (!dialog) return;
     dialog->UserId = panels_.Controller().UserProfile.UserId;
     dialog->shell = this;
-    dialog->InitDialog(result, std::move(onBackToLobby), isLocalGame);
+    dialog->InitDialog(result, std::move(onBackToLobby), isLocalGame,
+                       panels_.Controller().tableInfo.gameType == GameType::COMPUTER);
 }
 
 void InGameShell::ShowRemovePlayerDialog(const std::vector<LPlayerBaseController*>& players,
@@ -67,6 +71,65 @@ void InGameShell::ShowGameRules() {
 
 void InGameShell::ShowChatDialog(std::function<void(const std::string&)> onSend) {
     if (ChatDialogController* d = panels_.Chat) d->InitDialog(std::move(onSend));
+}
+
+void InGameShell::ShowSearchingPanel(const TableInfoModel& table) {
+    if (SearchingPanelController* p = panels_.Searching) p->InitDialog(table);
+}
+
+void InGameShell::HideSearchingPanel() {
+    if (SearchingPanelController* p = panels_.Searching) p->SetActive(false);
+}
+
+bool InGameShell::IsSearchingPanelShown() {
+    SearchingPanelController* p = panels_.Searching;
+    return p && p->IsActive && p->GetNode()->ActiveSelf();
+}
+
+void InGameShell::SetSearchRoomTimer(int seconds) {
+    if (SearchingPanelController* p = panels_.Searching) p->SetRoomTimer(seconds);
+}
+
+void InGameShell::OnSearchJoinPlayer(int homeIndex, const std::string& picUrl, const std::string& name) {
+    if (SearchingPanelController* p = panels_.Searching) p->OnJoinPlayer(homeIndex, picUrl, name);
+}
+
+void InGameShell::OnSearchLeftPlayer(int homeIndex) {
+    if (SearchingPanelController* p = panels_.Searching) p->OnLeftPlayer(homeIndex);
+}
+
+void InGameShell::OnSearchGameStart() {
+    if (SearchingPanelController* p = panels_.Searching; p && IsSearchingPanelShown()) p->OnGameStart([] {});
+}
+
+void InGameShell::ShowPrivateRoomDialog(const PrivateGameDataModel& data, std::function<void()> onBackToLobby) {
+    if (PrivateRoomInfoDialogController* d = panels_.PrivateRoom) d->InitDialog(data, std::move(onBackToLobby));
+}
+
+void InGameShell::HidePrivateRoomDialog() {
+    if (PrivateRoomInfoDialogController* d = panels_.PrivateRoom) d->SetActive(false);
+    inner_.HidePrivateRoomDialog();
+}
+
+void InGameShell::FlyEmoji(Emoji emoji, ui::Node* from, ui::Node* to) {
+    EmojiItem* item = panels_.EmojiTemplate;
+    ui::Node* parent = panels_.Controller().EmojiParent;
+    if (!item || !from || !to || !parent) return;
+    ui::Node* copy = parent->AddChild(item->GetNode()->Clone());
+    copy->SetActive(true);
+    copy->SetWorldPosition(from->WorldRect().Center());
+    auto* flying = copy->GetBehaviour<EmojiItem>();
+    if (!flying) return;
+    flying->SetEmojiSprites(emoji);
+    const ui::NodeRef ref(copy);
+    Tween::MoveWorld(copy, to->WorldRect().Center(), 0.3).OnComplete([ref, emoji] {
+        ui::Node* n = ref.Get();
+        EmojiItem* e = n ? n->GetBehaviour<EmojiItem>() : nullptr;
+        if (!e) return;
+        e->Play(emoji, [ref] {
+            if (ui::Node* done = ref.Get()) done->Destroy();
+        });
+    });
 }
 
 // ---- InGamePanels ----------------------------------------------------------------------------
@@ -103,6 +166,9 @@ InGamePanels* AttachInGamePanels(LGameController& controller) {
     panels->RemovePlayerDialog = RemovePlayerDialogController::Build(dialogs, shell);
     panels->Chat = ChatDialogController::Build(dialogs);
     panels->Result = GameWinDialogController::Build(dialogs);
+    panels->PrivateRoom = PrivateRoomInfoDialogController::Build(dialogs);
+    if (controller.SearchingPanel) panels->Searching = SearchingPanelController::Build(controller.SearchingPanel);
+    BuildEvenOddPanel(controller);
     panels->Rules = GameRuleDialogController::Build(dialogs);
 
     if (!controller.GameStartPanel) {
@@ -122,6 +188,7 @@ InGamePanels* AttachInGamePanels(LGameController& controller) {
     controller.RemovePlayerDialog = panels->RemovePlayerDialog->GetNode();
     controller.GameWinDialog = panels->Result->GetNode();
     controller.ChatDialog = panels->Chat->GetNode();
+    controller.PrivateRoomInfoDialog = panels->PrivateRoom->GetNode();
 
     GameMenuController* menu = panels->Menu;
     GameSettingsDialogController* settings = panels->Settings;

@@ -31,6 +31,8 @@ class GameStartController;
 class GameWinDialogController;
 class LGameController;
 class RemovePlayerDialogController;
+class SearchingPanelController;
+class PrivateRoomInfoDialogController;
 class ScreenManager;
 class InGamePanels;
 
@@ -56,7 +58,14 @@ public:
     void CollectGarbage() override { inner_.CollectGarbage(); }
     void LoadScreen(std::string_view screenName) override { inner_.LoadScreen(screenName); }
     void OpenBrowser(std::string_view url, std::string_view title) override { inner_.OpenBrowser(url, title); }
-    void HidePrivateRoomDialog() override { inner_.HidePrivateRoomDialog(); }
+    void ShowConfirmation(std::string_view title, std::string_view message, std::string_view yesText,
+                          std::string_view noText, std::function<void()> onYes) override {
+        inner_.ShowConfirmation(title, message, yesText, noText, std::move(onYes));
+    }
+    void HideConfirmation() override { inner_.HideConfirmation(); }
+    bool GetChatStatus() override { return inner_.GetChatStatus(); }
+    void SetChatStatus(bool enabled) override { inner_.SetChatStatus(enabled); }
+    void SetStoredCoins(double coins) override { inner_.SetStoredCoins(coins); }
     void LoadPicture(ui::Image& image, const std::string& url) override { inner_.LoadPicture(image, url); }
 
     void ShowGameToast(std::string_view message) override;
@@ -69,6 +78,16 @@ public:
     void ShowRemovePlayerDialog(const std::vector<LPlayerBaseController*>& players,
                                 std::function<void(const std::string&)> onPlayerRemove) override;
     void ShowChatDialog(std::function<void(const std::string&)> onSend) override;
+    void ShowSearchingPanel(const TableInfoModel& table) override;
+    void HideSearchingPanel() override;
+    bool IsSearchingPanelShown() override;
+    void SetSearchRoomTimer(int seconds) override;
+    void OnSearchJoinPlayer(int homeIndex, const std::string& picUrl, const std::string& name) override;
+    void OnSearchLeftPlayer(int homeIndex) override;
+    void OnSearchGameStart() override;
+    void ShowPrivateRoomDialog(const PrivateGameDataModel& data, std::function<void()> onBackToLobby) override;
+    void HidePrivateRoomDialog() override;
+    void FlyEmoji(Emoji emoji, ui::Node* from, ui::Node* to) override;
     void ShowGameRules() override;
 
 private:
@@ -93,6 +112,8 @@ public:
     GameRuleDialogController* Rules = nullptr;
     GameMessage* Messages = nullptr;
     EmojiItem* EmojiTemplate = nullptr;  // on the screen's emoji template
+    SearchingPanelController* Searching = nullptr;
+    PrivateRoomInfoDialogController* PrivateRoom = nullptr;
 
 protected:
     void OnDestroy() override;

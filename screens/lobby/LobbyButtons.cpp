@@ -9,6 +9,8 @@
 #include "app/PreferenceManager.h"
 #include "screens/lobby/LobbyController.h"
 #include "screens/lobby/LocalSetupDialogs.h"
+#include "screens/lobby/OnlineGameSettingsController.h"
+#include "screens/lobby/PrivateGameSettingsController.h"
 #include "screens/ScreenActions.h"
 #include "platform/device/Device.h"
 #include "platform/screens/ScreenManager.h"
@@ -66,15 +68,10 @@ void LobbyController::Share() {
         Toast(kCheckInternet);
         return;
     }
-    // The built-in "app_icon" picture goes along as the shared file.
-    const std::filesystem::path target = Device::TemporaryCachePath() / "capture.png";
-    std::error_code ec;
-    std::filesystem::copy_file(std::filesystem::path(AssetsFolder) / "pictures" / "app_icon.png", target,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) LogLine("lobby: the share picture was not written: " + ec.message());
     const ContactModel contact = PreferenceManager::GetContactUsData();
-    Device::Share({ec ? std::string() : target.string(), contact.BrandName,
-                   contact.ShareLink + " " + userProfile.RefferCode});
+    if (auto shared = ApplicationManager::ShareAppIcon(contact.BrandName, contact.ShareLink + " " + userProfile.RefferCode);
+        !shared)
+        LogLine("lobby: not shared: " + shared.error());
 }
 
 void LobbyController::BindButtons() {
@@ -93,17 +90,13 @@ void LobbyController::BindButtons() {
         RunHook(LobbyHooks::OpenProfile, "the profile dialog");
     });
     Bind(parts_.btnPlayOnlineGame, [this] {
-        if (!PassOnlineGate()) return;
-        if (LobbyHooks::OpenOnlineGameSettings) LobbyHooks::OpenOnlineGameSettings(2);
-        else LogLine("lobby: the online set-up is not available in this build");
+        if (PassOnlineGate() && parts_.onlineGameSettings) parts_.onlineGameSettings->InitDialog(2);
     });
     Bind(parts_.btnPlayOneGoti, [this] {
-        if (!PassOnlineGate()) return;
-        if (LobbyHooks::OpenOnlineGameSettings) LobbyHooks::OpenOnlineGameSettings(4);
-        else LogLine("lobby: the online set-up is not available in this build");
+        if (PassOnlineGate() && parts_.onlineGameSettings) parts_.onlineGameSettings->InitDialog(4);
     });
     Bind(parts_.btnPlayPrivateGame, [this] {
-        if (PassOnlineGate()) RunHook(LobbyHooks::OpenPrivateGameSettings, "the private-table set-up");
+        if (PassOnlineGate() && parts_.privateGameSettings) parts_.privateGameSettings->InitDialog();
     });
     BindSilent(parts_.btnOfflineGames, [this] {
         if (ui::Node* panel = parts_.offlineGamePanel) {
@@ -143,6 +136,7 @@ void LobbyController::BindButtons() {
     });
     Bind(parts_.btnWithdrawHistory, [] { RunHook(LobbyHooks::OpenWithdrawHistory, "the withdrawal history"); });
     Bind(parts_.btnWithdrawAmount, [] { RunHook(LobbyHooks::OpenWithdrawAmount, "the withdrawal request"); });
+    Bind(parts_.btnGifts, [] { RunHook(LobbyHooks::OpenGifts, "the gift list"); });
 }
 
 }  // namespace ludo

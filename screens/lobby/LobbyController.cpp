@@ -13,23 +13,19 @@
 #include "net/RpcController.h"
 #include "net/ServerManager.h"
 #include "platform/device/Device.h"
+#include "platform/device/NativeStandIns.h"
 #include "platform/time/Log.h"
 
 namespace ludo {
 
 using ExtensionsLibrary::Extensions;
 using screen_actions::HideLoader;
+using screen_actions::ListenWhileShown;
 using screen_actions::ShowLoader;
 
 namespace {
 
 constexpr const char* kLobbyCountTimer = "GetOnlinePlayers";
-
-template <class Event, class Fn>
-std::function<void()> ListenWhileShown(Event& event, Fn fn) {
-    const ListenerId id = event.AddListener(std::move(fn));
-    return [&event, id] { event.RemoveListener(id); };
-}
 
 }  // namespace
 
@@ -74,7 +70,10 @@ void LobbyController::OnEnable() {
         }
         auto* server = ServerManager::Instance();
         auto* rpc = RpcController::Instance();
-        if (server && rpc && server->GetConnectionState() == ConnectionState::Connected) {
+        // Offline (a guest) the connection may still be closing as the lobby opens: a request
+        // now would get no answer, and its data loader would never come down.
+        if (server && rpc && !ApplicationManager::IsOfflineMode() &&
+            server->GetConnectionState() == ConnectionState::Connected) {
             RequestNotice();
             rpc->GetGiftList({});
             if (!IsGuest() && !ApplicationManager::IsOfflineMode())
@@ -87,10 +86,34 @@ void LobbyController::OnEnable() {
     DialogBase::OnEnable();  // binds the buttons
     if (parts_.offlineGamePanel) parts_.offlineGamePanel->SetActive(false);
     const bool moneyOn = PreferenceManager::GetContactUsData().IsActive;
-    for (ui::Button* b : {parts_.btnWithdrawAmount, parts_.btnWithdrawHistory, parts_.btnLeaderboard})
+    for (ui::Button* b : {parts_.btnWithdrawAmount, parts_.btnWithdrawHistory, parts_.btnLeaderboard, parts_.btnGifts})
         if (b) b->GetNode()->SetActive(moneyOn);
+    // A button whose screen this build does not have is not shown at all.
+    const std::pair<ui::Button*, const std::function<void()>*> money[] = {
+        {parts_.btnWithdrawAmount, &LobbyHooks::OpenWithdrawAmount},
+        {parts_.btnWithdrawHistory, &LobbyHooks::OpenWithdrawHistory},
+        {parts_.btnGifts, &LobbyHooks::OpenGifts},
+        {parts_.btnAddCoin, &LobbyHooks::OpenShop}};
+    for (auto [button, hook] : money)
+        if (button && !*hook) button->GetNode()->SetActive(false);
     ArrangeDock();
     HideLoader();
+    ShowStoredBanners();
+}
+
+void LobbyController::ShowStoredBanners() {
+    if (!userProfile.IsProfileLock) return;
+    const std::vector<BannerDataModel> banners = PreferenceManager::GetBannerData();
+    if (!banners.empty() && LobbyHooks::ShowBanners) LobbyHooks::ShowBanners(banners);
+    PreferenceManager::ClearBannerData();
+}
+
+void LobbyController::OnPushToken(const std::string& token) {
+    PreferenceManager::SetFcmToken(token);
+    // Only a signed-in user on line has a token to report (the server refuses anyone else).
+    auto* rpc = RpcController::Instance();
+    if (token.empty() || !rpc || IsGuest() || ApplicationManager::IsOfflineMode()) return;
+    rpc->UpdateFcmToken(token);
 }
 
 void LobbyController::OnDisable() {
@@ -115,6 +138,15 @@ void LobbyController::Subscribe() {
                                       if (self && now == ConnectionState::Connected && before != now)
                                           self->OnReconnectedToServer();
                                   }));
+    const int push = PushMessaging::Subscribe(
+        [self](const std::string& token) {
+            if (self) self->OnPushToken(token);
+        },
+        [](const std::string&) {});  // a push message changes nothing on screen
+    unsubscribe_.push_back([push] { PushMessaging::Unsubscribe(push); });
+    unsubscribe_.push_back(ListenWhileShown(RpcController::OnBannerResponse, [](const std::vector<BannerDataModel>& list) {
+        if (!list.empty() && LobbyHooks::ShowBanners) LobbyHooks::ShowBanners(list);
+    }));
     auto* rpc = RpcController::Instance();
     if (!rpc) return;
     const auto guarded = [rpc](std::function<void()> remove) {
@@ -198,6 +230,9 @@ void LobbyController::RequestNotice() {
 }
 
 void LobbyController::OnReconnectUser() {
+    // A guest plays offline: coming back to the foreground must not raise a loader that waits
+    // for a connection nobody opens.
+    if (IsGuest() || ApplicationManager::IsOfflineMode()) return;
     auto* server = ServerManager::Instance();
     if (!server || server->GetConnectionState() == ConnectionState::Connected) return;
     ShowLoader("");

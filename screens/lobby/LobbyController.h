@@ -7,7 +7,7 @@
 //
 // Everything it listens to is subscribed when the lobby becomes visible and removed when it is
 // hidden; the online-count timer runs only while it is visible. The dialogs of later features
-// (online and private set-up, profile, shop, withdrawals, leaderboard, settings, notice) are
+// (profile, shop, withdrawals, leaderboard, settings, notice) are
 // reached through LobbyHooks until they are built. Main thread only.
 #include <functional>
 #include <string>
@@ -20,24 +20,27 @@
 
 namespace ludo {
 
+class OnlineGameSettingsController;
 class PlayOfflineSettingsController;
+class PrivateGameSettingsController;
 class PlayVsComputerGameSettingsController;
 
-// The doors to the lobby's dialogs that later features supply. An empty hook logs a line.
+// The doors to the lobby's dialogs, supplied by the features that build them. An empty hook logs
+// a line; the money buttons (add coin, withdraw, history) are hidden while theirs are empty.
 struct LobbyHooks {
-    // The online set-up for two (BtnPlayOnlineGame) or four (BtnPlayOneGoti) players.
-    static inline std::function<void(int players)> OpenOnlineGameSettings;
-    static inline std::function<void()> OpenPrivateGameSettings;
     static inline std::function<void()> OpenProfile;
     // The profile-editing dialog, which stays until the profile is locked.
     static inline std::function<void()> OpenProfileModification;
     static inline std::function<void()> OpenShop;
     static inline std::function<void()> OpenWithdrawAmount;
     static inline std::function<void()> OpenWithdrawHistory;
+    static inline std::function<void()> OpenGifts;
     static inline std::function<void()> OpenLeaderboard;
     static inline std::function<void()> OpenSettings;
     // The notice dialog with the title "Notice" and the message; without it notices are not shown.
     static inline std::function<void(const std::string& message)> ShowNotice;
+    // The banner dialog with the list (it hides itself for an empty one).
+    static inline std::function<void(const std::vector<BannerDataModel>& banners)> ShowBanners;
 
     LobbyHooks() = delete;
 };
@@ -81,8 +84,11 @@ public:
         ui::Button* btnNotice;
         ui::Button* btnWithdrawHistory;
         ui::Button* btnWithdrawAmount;
+        ui::Button* btnGifts;  // the gift list (a money feature, shown with the others)
         PlayVsComputerGameSettingsController* playVsComputerGameSettings;
         PlayOfflineSettingsController* playOfflineSettings;
+        OnlineGameSettingsController* onlineGameSettings;  // two players, or four (BtnPlayOneGoti)
+        PrivateGameSettingsController* privateGameSettings;
     };
     explicit LobbyController(const Parts& parts);
     ~LobbyController() override;
@@ -95,8 +101,6 @@ public:
     // Back in touch with the back end (foreground, network back, opening in offline mode).
     void OnReconnectUser();
 
-    // The assets folder (the shared picture "app_icon" is copied from it); set by the screens.
-    static inline std::string AssetsFolder = "assets";
 
     // Online counts ("Players: " + count).
     static constexpr const char* kPlayersPrefix = "Players: ";
@@ -124,6 +128,9 @@ private:
     void Share();
     void RequestNotice();
     void OnReconnectedToServer();
+    // The stored banners, when the profile is locked (then the stored list is cleared).
+    void ShowStoredBanners();
+    void OnPushToken(const std::string& token);
     void Subscribe();
     void Unsubscribe();
 

@@ -2,7 +2,10 @@
 
 #include "screens/signin/ScreenWidgets.h"
 #include "screens/lobby/LobbyController.h"
+#include "screens/lobby/LobbyDialogs.h"
 #include "screens/lobby/LocalSetupDialogs.h"
+#include "screens/lobby/OnlineGameSettingsController.h"
+#include "screens/lobby/PrivateGameSettingsController.h"
 
 namespace ludo {
 
@@ -105,6 +108,7 @@ LobbyController* BuildLobbyScreen(Node& screen) {
     p.btnLeaderboard = AddLobbyDockButton(dock, "BtnLeaderboard", "UI/Buttons/btn_leaderboard", "Leaders");
     p.btnWithdrawAmount = AddLobbyDockButton(dock, "BtnWithdrawAmount", "UI/Buttons/btn_withdraw", "Withdraw");
     p.btnWithdrawHistory = AddLobbyDockButton(dock, "BtnWithdrawHistory", "UI/Buttons/btn_history", "History");
+    p.btnGifts = AddLobbyDockButton(dock, "BtnGifts", "UI/Buttons/btn_shop", "Gifts");
 
     // --- offline panel ---
     Node* offline = root.AddChild(dui::FullScreen("OfflineGamePanel"));
@@ -122,6 +126,10 @@ LobbyController* BuildLobbyScreen(Node& screen) {
 
     p.playVsComputerGameSettings = PlayVsComputerGameSettingsController::Build(&root);
     p.playOfflineSettings = PlayOfflineSettingsController::Build(&root);
+    BuildLobbyDialogs(&root);
+    // The online and private set-up dialogs, opened by the lobby's buttons after the online gate.
+    p.onlineGameSettings = OnlineGameSettingsController::Build(&root);
+    p.privateGameSettings = PrivateGameSettingsController::Build(&root);
     return screen.AddBehaviour<LobbyController>(p);
 }
 

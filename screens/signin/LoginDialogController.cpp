@@ -207,6 +207,15 @@ void LoginDialogController::BindButtons() {
     Bind(parts_.btnGuest, [] { PlayAsGuest(); });
     BindSilent(parts_.btnPrivacyPolicy, [] { OpenLink(PreferenceManager::GetContactUsData().PrivacyPolicyUrl); });
     BindSilent(parts_.btnUserAgreement, [] { OpenLink(PreferenceManager::GetContactUsData().TermsUrl); });
+    // A link whose address the contact data does not give would do nothing: it looks disabled.
+    const ContactModel contact = PreferenceManager::GetContactUsData();
+    for (auto [link, url] : {std::pair{parts_.btnContactUs, contact.Messenger},
+                             std::pair{parts_.btnPrivacyPolicy, contact.PrivacyPolicyUrl},
+                             std::pair{parts_.btnUserAgreement, contact.TermsUrl}}) {
+        if (!link) continue;
+        link->SetInteractable(!url.empty());
+        if (ui::Text* caption = dialog_ui::ButtonCaption(link)) caption->SetAlpha(url.empty() ? 0.4f : 1.0f);
+    }
     if (ui::Toggle* agreement = parts_.toggleUserAgreement)
         toggleBindings_.emplace_back(agreement,
                                      agreement->onValueChanged.AddListener([](bool) { AudioManager::PlayClickSound(); }));

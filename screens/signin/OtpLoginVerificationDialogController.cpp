@@ -37,10 +37,16 @@ void OtpLoginVerificationDialogController::InitDialog(const std::string& mobileN
     mobile = mobileNo;
     isRememberMe = rememberMe;
     if (parts_.inputFieldOtp) parts_.inputFieldOtp->SetTextWithoutNotify(Trimmed(otp));
+    // "OTP sent successfully!" and the countdown wait for the server's success (RequestOtp's
+    // reply); until then, or when no answer comes, the panel offers to send it again.
+    countdown_.Clear(*this);
+    CancelInvoke("OfferResend");
+    Invoke("OfferResend", ServerManagerText::ConnectTimeoutSeconds, [this] {
+        if (!countdown_.IsRunning(*this)) countdown_.OfferResend();
+    });
     RequestOtp(/*withType=*/true);
     if (ui::Node* root = GetNode()) root->SetAsLastSibling();
     ShowNow();
-    countdown_.Restart(*this);
 }
 
 void OtpLoginVerificationDialogController::HideDialog() {

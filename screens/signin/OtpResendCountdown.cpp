@@ -21,6 +21,25 @@ void OtpResendCountdown::Restart(ui::Behaviour& owner, int seconds) {
     running_ = owner.StartCoroutine(Run(seconds));
 }
 
+void OtpResendCountdown::Clear(ui::Behaviour& owner) {
+    Stop(owner);
+    if (ui::Text* m = message_.Get()) m->SetText("");
+    if (ui::Text* label = dialog_ui::ButtonCaption(button_.Get())) {
+        label->SetColor(ui::Color::White());
+        label->SetText(kResendLabel);
+    }
+    SetButtonReady(false);
+}
+
+void OtpResendCountdown::OfferResend() {
+    const ui::Color ready = CountdownColour(kReadyColour);
+    if (ui::Text* label = dialog_ui::ButtonCaption(button_.Get())) {
+        label->SetColor(ready);
+        label->SetText(kResendLabel);
+    }
+    SetButtonReady(true);
+}
+
 void OtpResendCountdown::Stop(ui::Behaviour& owner) {
     owner.StopCoroutine(running_);
     running_ = {};

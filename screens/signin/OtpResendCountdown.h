@@ -26,6 +26,11 @@ public:
     OtpResendCountdown(ui::Text* txtErrorMsg, ui::Button* btnResendOtp);
 
     void Restart(ui::Behaviour& owner, int seconds = kSeconds);
+    // No OTP has been confirmed sent yet: the countdown stops, the message is empty and the
+    // button waits (not clickable).
+    void Clear(ui::Behaviour& owner);
+    // The request got no answer: the button offers "Resend OTP" (the way to try again).
+    void OfferResend();
     void Stop(ui::Behaviour& owner);
     bool IsRunning(const ui::Behaviour& owner) const { return owner.IsRunning(running_); }
 

@@ -1,5 +1,6 @@
 """Player pictures: default user avatars, the search panel's scrolling avatars, computer
 avatars and the blank "user-profile" picture. Flat characters on round coloured backs, 160x160."""
+import json
 import os
 
 import svglib as L
@@ -208,6 +209,13 @@ def main(out):
     for i, (body, eye) in enumerate((("#B0BEC5", "#35E0FF"), ("#FFB74D", "#7CFF6B"), ("#F48FB1", "#FFE14D"))):
         robot(body, eye, i).save(os.path.join(base, "comp_%d.svg" % (i + 1)))
     blank_profile().save(os.path.join(out, "user-profile.svg"))
+    # The default-picture grid of the profile editor lists these (assets/data/default_pic.json).
+    data = os.path.join(os.path.dirname(out), "data")
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "default_pic.json"), "w") as f:
+        json.dump([{"Id": str(i + 1), "Name": "Avatar %d" % (i + 1), "IsSelected": False}
+                   for i in range(len(DEFAULT_USERS))], f, indent=1)
+        f.write("\n")
 
 
 if __name__ == "__main__":

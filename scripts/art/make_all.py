@@ -22,9 +22,11 @@ import board  # noqa: E402
 import brand  # noqa: E402
 import catalog  # noqa: E402
 import emoji  # noqa: E402
+import flags  # noqa: E402
 import icons  # noqa: E402
 import pieces  # noqa: E402
 import seat  # noqa: E402
+import server_banners  # noqa: E402
 import sounds  # noqa: E402
 import ui  # noqa: E402
 
@@ -98,12 +100,16 @@ def main():
     sound_dir = os.path.join(ASSETS, "sounds")
     for d in (pictures, sound_dir):
         shutil.rmtree(d, ignore_errors=True)
-    for module in (board, pieces, seat, avatars, emoji, icons, ui, brand):
+    for module in (board, pieces, seat, avatars, emoji, icons, ui, brand, flags):
         module.main(pictures)
     with tempfile.TemporaryDirectory() as tmp:
         exe = build_renderer(tmp)
         subprocess.check_call([exe, os.path.join(pictures, "app_icon.svg"), os.path.join(pictures, "app_icon.png"),
                                "256", "256"])
+        # The back end's banners: only the PNGs are kept (the server serves PNG and JPEG).
+        for svg, png in server_banners.main(os.path.join(ROOT, "server", "content", "banners")):
+            subprocess.check_call([exe, svg, png])
+            os.remove(svg)
     sounds.main(sound_dir)
 
     files = all_files(pictures)

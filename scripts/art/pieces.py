@@ -78,6 +78,14 @@ def splash_dot():
     return s
 
 
+def capture_burst():
+    """Burst shown on the square of a capture; white so the game can tint it. 96x96."""
+    s = L.Svg(96, 96)
+    s.circle(48, 48, 46, fill=s.radial([(0, "#FFFFFF", 0.95), (0.45, "#FFFFFF", 0.6), (1, "#FFFFFF", 0)]))
+    s.poly(L.star_points(48, 48, 46, 18, 10), fill="#FFFFFF", opacity=0.85)
+    return s
+
+
 def cell_star():
     s = L.Svg(72, 72)
     s.poly(L.star_points(37.5, 38.5, 27, 12), fill="#000000", opacity=0.18)
@@ -140,6 +148,10 @@ def dice_face(n):
         r = 12 if n == 1 else 8.5
         s.circle(cx, cy + 1.2, r, fill="#FFFFFF", opacity=0.9)
         s.circle(cx, cy, r, fill=s.radial([(0, L.lighten(col, 0.25)), (1, L.darken(col, 0.2))], fx="40%", fy="35%"))
+    if n == 0:
+        # Not rolled yet: ghosted pips, so the die reads as a die and not as a missing picture.
+        for (px, py) in PIPS[5]:
+            s.circle(50 + px * 22, 46 + py * 22, 8.5, fill="#8E87A6", opacity=0.35)
     return s
 
 
@@ -247,6 +259,7 @@ def main(out):
     pawn_glow().save(os.path.join(g, "armed_glow.svg"))
     yard_spot().save(os.path.join(g, "yard_spot.svg"))
     splash_dot().save(os.path.join(g, "splash_dot.svg"))
+    capture_burst().save(os.path.join(g, "capture_burst.svg"))
     cell_star().save(os.path.join(g, "cell_star.svg"))
     cell_arrow().save(os.path.join(g, "cell_arrow.svg"))
     winbox_sparkle().save(os.path.join(g, "winbox_sparkle.svg"))

@@ -207,7 +207,8 @@ void ServePicture(const HttpApiEnv& env, std::string_view folder, const HttpRequ
                   const WebServer::Reply& reply) {
     const std::string prefix = "/uploads/" + std::string(folder) + "/";
     const std::string_view name = std::string_view(request.path).substr(prefix.size());
-    auto file = FindStoredPicture(env.dataDir, folder, name);
+    auto file = folder == kBannerFolder ? FindBannerPicture(env.dataDir, env.config->ContentDir, name)
+                                        : FindStoredPicture(env.dataDir, folder, name);
     if (!file) return reply(HttpResponse::Text(404, "Not found."));
     std::ifstream in(*file, std::ios::binary);
     std::ostringstream bytes;
@@ -289,6 +290,10 @@ void RegisterHttpApi(WebServer& server, HttpApiEnv options) {
     server.RouteAsync("GET", "/uploads/profile/*", [env](HttpRequest r, WebServer::Reply reply) {
         Offload(env, std::move(r), std::move(reply),
                 [](const HttpApiEnv& e, const HttpRequest& q, const WebServer::Reply& a) { ServePicture(e, kProfileFolder, q, a); });
+    });
+    server.RouteAsync("GET", "/uploads/banners/*", [env](HttpRequest r, WebServer::Reply reply) {
+        Offload(env, std::move(r), std::move(reply),
+                [](const HttpApiEnv& e, const HttpRequest& q, const WebServer::Reply& a) { ServePicture(e, kBannerFolder, q, a); });
     });
     server.RouteAsync("GET", "/download/ludo.apk", [env](HttpRequest r, WebServer::Reply reply) {
         Offload(env, std::move(r), std::move(reply), ServeUpdatePackage);

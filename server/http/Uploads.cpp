@@ -142,4 +142,23 @@ void RemoveStoredPicture(const std::filesystem::path& dataDir, std::string_view 
     std::filesystem::remove(*file, ec);
 }
 
+bool IsBannerPictureName(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 64) return false;
+    for (char c : name.substr(0, dot))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) return false;
+    const std::string_view extension = name.substr(dot);
+    return extension == ".png" || extension == ".jpg";
+}
+
+std::optional<std::filesystem::path> FindBannerPicture(const std::filesystem::path& dataDir,
+                                                       const std::filesystem::path& contentDir, std::string_view name) {
+    if (!IsBannerPictureName(name)) return std::nullopt;
+    std::error_code ec;
+    for (const auto& file : {dataDir / "uploads" / std::string(kBannerFolder) / std::string(name),
+                             contentDir / std::string(kBannerFolder) / std::string(name)})
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    return std::nullopt;
+}
+
 }  // namespace ludo::server

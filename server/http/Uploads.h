@@ -21,6 +21,8 @@ enum class PictureType { Png, Jpeg };
 // The kinds of stored pictures (their folders: see above).
 inline constexpr std::string_view kProfileFolder = "profile";
 inline constexpr std::string_view kKycFolder = "kyc";
+// Banner pictures the operator names in the configuration ("welcome.png").
+inline constexpr std::string_view kBannerFolder = "banners";
 
 // PNG or JPEG by signature; nothing for anything else.
 std::optional<PictureType> SniffPicture(std::string_view bytes);
@@ -40,6 +42,12 @@ void RemoveStoredPicture(const std::filesystem::path& dataDir, std::string_view 
 
 // True for names StorePicture makes ("0123…ef.png").
 bool IsStoredPictureName(std::string_view name);
+
+// True for banner names: 1 to 64 lower-case letters, digits, "-" or "_", then ".png" or ".jpg".
+bool IsBannerPictureName(std::string_view name);
+// The banner's file: DATA_DIR/uploads/banners/NAME when there is one, else CONTENT_DIR/banners/NAME.
+std::optional<std::filesystem::path> FindBannerPicture(const std::filesystem::path& dataDir,
+                                                       const std::filesystem::path& contentDir, std::string_view name);
 
 // The file of a stored picture, when `folder` is one of ours and `name` one of our names and
 // the file exists.

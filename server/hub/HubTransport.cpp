@@ -24,14 +24,17 @@ const Frame& KeepAliveFrame() {
 // One WebSocket of a hub connection. Lives on the connection's executor. At most one write is in
 // flight; later frames wait in the queue, and a client that lets the queue grow past the limit
 // is dropped (it can reconnect and get the replay).
-class WsSession : public std::enable_shared_from_this<WsSession> {
+// NextLayer is the plain socket or the TLS stream (whose handshake is done already).
+template <class NextLayer>
+class WsSession final : public WsTransport, public std::enable_shared_from_this<WsSession<NextLayer>> {
 public:
-    WsSession(std::shared_ptr<HubConn> conn, Socket socket)
-        : conn_(std::move(conn)), ws_(std::move(socket)), keepAlive_(conn_->GetExecutor()) {}
+    WsSession(std::shared_ptr<HubConn> conn, NextLayer next)
+        : conn_(std::move(conn)), ws_(std::move(next)), keepAlive_(conn_->GetExecutor()) {}
 
     // Frames written before the handshake has finished wait in the queue.
-    void Accept(http::request<http::string_body> request) {
+    void Accept(http::request<http::string_body> request) override {
         const auto& o = conn_->Server().options;
+        if constexpr (!std::is_same_v<NextLayer, Socket>) beast::get_lowest_layer(ws_).expires_never();
         // Beast's own idle timer is reset on every frame; the keep-alive beat checks idleness
         // instead (see CheckIdle), which costs a clock read per frame.
         websocket::stream_base::timeout t;
@@ -45,7 +48,7 @@ public:
         ws_.read_message_max(o.maxFrameBytes);
         ws_.auto_fragment(false);
         ws_.text(true);
-        ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+        ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code ec) {
             if (ec) {
                 self->Close();
                 return;
@@ -59,10 +62,10 @@ public:
         });
     }
 
-    void Write(Frame frame) {
+    void Write(Frame frame) override {
         if (closed_) return;
         if (queuedBytes_ + frame->size() > conn_->Server().options.maxQueuedBytes ||
-            !conn_->Server().budget.Take(frame->size())) {
+            !conn_->Server().sendBudget.Take(frame->size())) {
             conn_->Server().Log("hub: dropping a socket that does not keep up with its messages");
             Close();
             return;
@@ -73,24 +76,29 @@ public:
     }
 
     // Abrupt close: pending reads and writes end with an error and the session is released.
-    void Close() {
+    void Close() override {
         if (closed_) return;
         closed_ = true;
         keepAlive_.cancel();
         beast::error_code ec;
-        auto& socket = beast::get_lowest_layer(ws_);
+        auto& socket = RawSocket();
         socket.shutdown(tcp::socket::shutdown_both, ec);
         socket.close(ec);
         conn_->OnTransportClosed(this);
     }
 
-    bool Closed() const { return closed_; }
+    bool Closed() const override { return closed_; }
 
-    ~WsSession() { conn_->Server().budget.Give(queuedBytes_); }
+    ~WsSession() { conn_->Server().sendBudget.Give(queuedBytes_); }
 
 private:
+    Socket& RawSocket() {
+        if constexpr (std::is_same_v<NextLayer, Socket>) return beast::get_lowest_layer(ws_);
+        else return beast::get_lowest_layer(ws_).socket();
+    }
+
     void DoRead() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+        ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
@@ -102,7 +110,7 @@ private:
         lastHeard_ = Clock::now();
         auto data = buffer_.data();
         std::string_view text(static_cast<const char*>(data.data()), data.size());
-        conn_->OnFrame(shared_from_this(), text);
+        conn_->OnFrame(this->shared_from_this(), text);
         buffer_.consume(buffer_.size());
         if (!closed_) DoRead();
     }
@@ -110,13 +118,13 @@ private:
     void DoWrite() {
         writing_ = true;
         ws_.async_write(net::buffer(*queue_.front()),
-                        [self = shared_from_this()](beast::error_code ec, size_t) { self->OnWrite(ec); });
+                        [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnWrite(ec); });
     }
 
     void OnWrite(beast::error_code ec) {
         writing_ = false;
         queuedBytes_ -= queue_.front()->size();
-        conn_->Server().budget.Give(queue_.front()->size());
+        conn_->Server().sendBudget.Give(queue_.front()->size());
         queue_.pop_front();
         if (ec) {
             Close();
@@ -130,7 +138,7 @@ private:
         const double every = conn_->Server().options.keepAliveSeconds;
         if (every <= 0) return;
         keepAlive_.expires_after(Seconds(every));
-        keepAlive_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        keepAlive_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
             if (ec || self->closed_) return;
             self->Write(KeepAliveFrame());
             if (self->CheckIdle()) self->ScheduleKeepAlive();
@@ -150,13 +158,13 @@ private:
         }
         if (quiet > window / 2 && !pinging_) {
             pinging_ = true;
-            ws_.async_ping({}, [self = shared_from_this()](beast::error_code) { self->pinging_ = false; });
+            ws_.async_ping({}, [self = this->shared_from_this()](beast::error_code) { self->pinging_ = false; });
         }
         return true;
     }
 
     std::shared_ptr<HubConn> conn_;
-    websocket::stream<Socket> ws_;
+    websocket::stream<NextLayer> ws_;
     beast::flat_buffer buffer_;
     Timer keepAlive_;
     std::deque<Frame> queue_;
@@ -167,6 +175,14 @@ private:
     bool writing_ = false;
     bool closed_ = false;
 };
+
+std::shared_ptr<WsTransport> MakeWsSession(std::shared_ptr<HubConn> conn, Socket socket) {
+    return std::make_shared<WsSession<Socket>>(std::move(conn), std::move(socket));
+}
+
+std::shared_ptr<WsTransport> MakeWsSession(std::shared_ptr<HubConn> conn, TlsStream stream) {
+    return std::make_shared<WsSession<TlsStream>>(std::move(conn), std::move(stream));
+}
 
 // ---- ConnectionTable -------------------------------------------------------------------------
 
@@ -226,21 +242,19 @@ void HubConn::ArmDisconnectTimer() {
     });
 }
 
-void HubConn::Attach(Socket socket, http::request<http::string_body> request, bool reconnect,
+void HubConn::Attach(std::shared_ptr<WsTransport> session, http::request<http::string_body> request, bool reconnect,
                      std::optional<uint64_t> messageId) {
     if (ended_) {
-        beast::error_code ec;
-        socket.close(ec);
+        session->Close();
         return;
     }
     // The session becomes the transport before the handshake, so that nothing sent from now on
     // can go to the old socket or miss the new one.
-    auto session = std::make_shared<WsSession>(shared_from_this(), std::move(socket));
     OnTransportOpen(session, reconnect, messageId);
     session->Accept(std::move(request));
 }
 
-void HubConn::OnTransportOpen(const std::shared_ptr<WsSession>& session, bool reconnect,
+void HubConn::OnTransportOpen(const std::shared_ptr<WsTransport>& session, bool reconnect,
                               std::optional<uint64_t> messageId) {
     if (ended_) {
         session->Close();
@@ -265,7 +279,7 @@ void HubConn::OnTransportOpen(const std::shared_ptr<WsSession>& session, bool re
         if (HubHost* host = server_.Host()) host->OnReconnected(id_);
 }
 
-void HubConn::OnTransportClosed(const WsSession* session) {
+void HubConn::OnTransportClosed(const WsTransport* session) {
     if (transport_.get() != session) return;
     transport_.reset();
     if (!ended_) ArmDisconnectTimer();
@@ -281,7 +295,7 @@ void HubConn::MarkStarted() {
     if (!ended_) RaiseConnected();
 }
 
-void HubConn::OnFrame(const std::shared_ptr<WsSession>& session, std::string_view text) {
+void HubConn::OnFrame(const std::shared_ptr<WsTransport>& session, std::string_view text) {
     if (ended_) return;
     auto inv = signalr::ParseInvocation(text);
     if (!inv) {

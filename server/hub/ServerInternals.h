@@ -34,10 +34,23 @@ using Executor = net::io_context::executor_type;
 using Socket = tcp::socket::rebind_executor<Executor>::other;
 using Timer = net::steady_timer::rebind_executor<Executor>::other;
 using HttpStream = beast::basic_stream<tcp, Executor>;
+using TlsStream = beast::ssl_stream<HttpStream>;
 using Frame = std::shared_ptr<const std::string>;
 
 class HubConn;
-class WsSession;
+
+// One WebSocket of a hub connection, plain or over TLS (HubTransport.cpp); on its connection's
+// executor.
+class WsTransport {
+public:
+    virtual ~WsTransport() = default;
+    virtual void Accept(http::request<http::string_body> request) = 0;  // frames written before wait
+    virtual void Write(Frame frame) = 0;
+    virtual void Close() = 0;  // abrupt; the connection hears OnTransportClosed
+    virtual bool Closed() const = 0;
+};
+std::shared_ptr<WsTransport> MakeWsSession(std::shared_ptr<HubConn> conn, Socket socket);
+std::shared_ptr<WsTransport> MakeWsSession(std::shared_ptr<HubConn> conn, TlsStream stream);
 
 // Live hub connections by id. Sharded so that sends to different connections rarely meet on one
 // mutex; a lock is held only to find, add or remove an entry, never while sending.
@@ -120,7 +133,11 @@ struct WebServer::Impl {
     std::vector<std::thread> threads;
     ConnectionTable table;
     std::atomic<uint16_t> port{0};
-    ByteBudget budget;
+    // Half the buffer budget for request bodies, half for replies and queued hub frames, so that
+    // unfinished uploads can never starve the hub's sends.
+    ByteBudget bodyBudget;
+    ByteBudget sendBudget;
+    std::optional<net::ssl::context> tls;  // set when the server speaks TLS
 
     // The body limit of the route a request goes to (0 for the hub's commands and unknown paths).
     size_t BodyLimitFor(std::string_view method, const std::string& path) const;
@@ -159,7 +176,7 @@ public:
 
     // The rest run on the connection's executor.
     void Begin();  // arms the disconnect timer until a socket opens
-    void Attach(Socket socket, http::request<http::string_body> request, bool reconnect,
+    void Attach(std::shared_ptr<WsTransport> session, http::request<http::string_body> request, bool reconnect,
                 std::optional<uint64_t> messageId);
     void MarkStarted();  // the "start" request
     void SendCall(std::string_view method, std::string_view arg);
@@ -167,9 +184,9 @@ public:
     void DropTransport();
 
     // From its WebSocket sessions (same executor).
-    void OnTransportOpen(const std::shared_ptr<WsSession>& session, bool reconnect, std::optional<uint64_t> messageId);
-    void OnTransportClosed(const WsSession* session);
-    void OnFrame(const std::shared_ptr<WsSession>& session, std::string_view text);
+    void OnTransportOpen(const std::shared_ptr<WsTransport>& session, bool reconnect, std::optional<uint64_t> messageId);
+    void OnTransportClosed(const WsTransport* session);
+    void OnFrame(const std::shared_ptr<WsTransport>& session, std::string_view text);
 
     WebServer::Impl& Server() { return server_; }
 
@@ -182,7 +199,7 @@ private:
     const std::string remoteAddress_;
     Executor executor_;
     Timer disconnectTimer_;
-    std::shared_ptr<WsSession> transport_;
+    std::shared_ptr<WsTransport> transport_;
     uint64_t lastSequence_ = 0;
     struct Buffered {
         uint64_t sequence;

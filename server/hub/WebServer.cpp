@@ -30,16 +30,47 @@ HttpResponse ProtocolError(int status, std::string text) { return HttpResponse::
 
 }  // namespace
 
+// The server's TLS settings: TLS 1.2 and later, the certificate chain and key from PEM files.
+Result<net::ssl::context> MakeTlsContext(const std::string& certFile, const std::string& keyFile) {
+    if (certFile.empty() || keyFile.empty()) return MakeError("TLS needs both the certificate and the key file");
+    net::ssl::context tls(net::ssl::context::tls_server);
+    tls.set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 | net::ssl::context::no_sslv3 |
+                    net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
+    beast::error_code ec;
+    tls.use_certificate_chain_file(certFile, ec);
+    if (ec) return MakeError("TLS certificate " + certFile + ": " + ec.message());
+    tls.use_private_key_file(keyFile, net::ssl::context::pem, ec);
+    if (ec) return MakeError("TLS key " + keyFile + ": " + ec.message());
+    if (SSL_CTX_check_private_key(tls.native_handle()) != 1) return MakeError("the TLS key does not match the certificate");
+    return tls;
+}
+
 // ---- HttpSession -----------------------------------------------------------------------------
 
 // One accepted socket speaking HTTP/1.1, one request at a time. Lives on the IO thread that
 // accepted it until a hub "connect"/"reconnect" moves the socket to the hub connection's thread.
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+// Stream is the plain TCP stream or the TLS stream over it (HttpStream, TlsStream).
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+    using std::enable_shared_from_this<HttpSession<Stream>>::shared_from_this;
+
 public:
-    HttpSession(WebServer::Impl& server, Socket socket) : server_(server), stream_(std::move(socket)) {}
+    HttpSession(WebServer::Impl& server, Stream stream) : server_(server), stream_(std::move(stream)) {}
 
     void Run() {
-        net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->DoRead(); });
+        net::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+            if constexpr (kTls) {
+                // The TLS handshake counts against the read time-out like a request would.
+                self->Lowest().expires_after(Seconds(self->server_.options.httpReadTimeoutSeconds));
+                self->stream_.async_handshake(net::ssl::stream_base::server, [self](beast::error_code ec) {
+                    if (ec) return self->Shutdown();
+                    self->DoRead();
+                });
+            } else {
+                self->DoRead();
+            }
+        });
     }
 
     // Writes a response produced on any thread.
@@ -55,7 +86,7 @@ private:
         // The route's own limit is set once the header names the route (OnHeader).
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         parser_->header_limit(kHeaderLimit);
-        stream_.expires_after(Seconds(server_.options.httpReadTimeoutSeconds));
+        Lowest().expires_after(Seconds(server_.options.httpReadTimeoutSeconds));
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
     }
@@ -75,8 +106,8 @@ private:
         parser_->body_limit(limit);
         const size_t reserve = length ? static_cast<size_t>(*length) : limit;
         if (reserve > 0) {
-            if (!server_.budget.Take(reserve)) return Refuse(503, "Server is busy! Please try again later.");
-            held_ = reserve;
+            if (!server_.bodyBudget.Take(reserve)) return Refuse(503, "Server is busy! Please try again later.");
+            heldBody_ = reserve;
         }
         auto expect = parser_->get()[http::field::expect];
         if (!EqualsIgnoreCase(std::string_view(expect.data(), expect.size()), "100-continue")) return ReadBody();
@@ -115,7 +146,7 @@ private:
             Write(ProtocolError(status, "Bad request: " + ec.message()));
             return;
         }
-        stream_.expires_never();
+        Lowest().expires_never();
         request_ = parser_->release();
         keepAlive_ = request_.keep_alive();
         Handle();
@@ -214,7 +245,7 @@ private:
             // Hub connections are spread over the IO threads on their own count: the requests
             // of one client (negotiate, connect, start) would otherwise land in a fixed pattern.
             beast::error_code remoteError;
-            auto remote = stream_.socket().remote_endpoint(remoteError);
+            auto remote = Lowest().socket().remote_endpoint(remoteError);
             auto fresh = std::make_shared<HubConn>(server_, server_.NextHubContext(), id,
                                                    remoteError ? std::string() : remote.address().to_string());
             conn = server_.table.Insert(id, fresh);
@@ -223,19 +254,27 @@ private:
         std::optional<uint64_t> messageId;
         if (const std::string* m = Query("messageId")) messageId = signalr::ParseMessageId(*m);
 
-        // Move the socket onto the connection's context: from here on the connection owns it.
-        beast::error_code ec;
-        Socket socket = stream_.release_socket();
-        const auto protocol = socket.local_endpoint(ec).protocol();
-        if (ec) return;
-        const auto fd = socket.release(ec);
-        if (ec) return;
-        Socket moved(conn->GetExecutor());
-        moved.assign(protocol, fd, ec);
-        if (ec) return;
-        net::post(conn->GetExecutor(), [conn, s = std::move(moved), r = std::move(request_), reconnect, messageId]() mutable {
-            conn->Attach(std::move(s), std::move(r), reconnect, messageId);
-        });
+        if constexpr (kTls) {
+            // A TLS session cannot move between threads: with TLS the server runs one IO thread,
+            // so the connection is on this session's context already (WebServer::Start).
+            net::post(conn->GetExecutor(), [conn, s = std::move(stream_), r = std::move(request_), reconnect, messageId]() mutable {
+                conn->Attach(MakeWsSession(conn, std::move(s)), std::move(r), reconnect, messageId);
+            });
+        } else {
+            // Move the socket onto the connection's context: from here on the connection owns it.
+            beast::error_code ec;
+            Socket socket = stream_.release_socket();
+            const auto protocol = socket.local_endpoint(ec).protocol();
+            if (ec) return;
+            const auto fd = socket.release(ec);
+            if (ec) return;
+            Socket moved(conn->GetExecutor());
+            moved.assign(protocol, fd, ec);
+            if (ec) return;
+            net::post(conn->GetExecutor(), [conn, s = std::move(moved), r = std::move(request_), reconnect, messageId]() mutable {
+                conn->Attach(MakeWsSession(conn, std::move(s)), std::move(r), reconnect, messageId);
+            });
+        }
     }
 
     // ---- route table ----
@@ -262,7 +301,7 @@ private:
         for (const auto& f : request_) req.headers.emplace_back(ToLower(std::string(f.name_string())), std::string(f.value()));
         req.body = std::move(request_.body());
         beast::error_code ec;
-        auto remote = stream_.socket().remote_endpoint(ec);
+        auto remote = Lowest().socket().remote_endpoint(ec);
         if (!ec) req.remoteAddress = remote.address().to_string();
 
         // A body is decoded (and its route run) off the IO thread when the server has workers.
@@ -319,11 +358,11 @@ private:
     void Write(HttpResponse r) {
         // The request's bytes are done with; the reply's are held until written.
         ReleaseHeld();
-        if (!r.body.empty() && !server_.budget.Take(r.body.size())) {
+        if (!r.body.empty() && !server_.sendBudget.Take(r.body.size())) {
             keepAlive_ = false;
             r = ProtocolError(503, "Server is busy! Please try again later.");
         } else {
-            held_ = r.body.size();
+            heldReply_ = r.body.size();
         }
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status),
                                                                         request_.version() ? request_.version() : 11);
@@ -334,7 +373,7 @@ private:
         res->body() = std::move(r.body);
         res->keep_alive(keepAlive_);
         res->prepare_payload();
-        stream_.expires_after(Seconds(server_.options.httpReadTimeoutSeconds));
+        Lowest().expires_after(Seconds(server_.options.httpReadTimeoutSeconds));
         http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
             self->ReleaseHeld();
             if (ec || !self->keepAlive_) {
@@ -346,15 +385,18 @@ private:
     }
 
     void ReleaseHeld() {
-        if (held_ > 0) server_.budget.Give(held_);
-        held_ = 0;
+        if (heldBody_ > 0) server_.bodyBudget.Give(heldBody_);
+        if (heldReply_ > 0) server_.sendBudget.Give(heldReply_);
+        heldBody_ = heldReply_ = 0;
     }
 
     void Shutdown() {
         beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-        stream_.close();
+        Lowest().socket().shutdown(tcp::socket::shutdown_send, ec);
+        Lowest().close();
     }
+
+    HttpStream& Lowest() { return beast::get_lowest_layer(stream_); }
 
     // The reply of an asynchronous route: once, from any thread; a reply that is never given
     // becomes a 500 when the last copy of the callback goes away.
@@ -363,7 +405,7 @@ private:
     // reply never posts into (or releases a session of) an io_context being destroyed.
     class ReplyGuard {
     public:
-        ReplyGuard(const std::shared_ptr<HttpSession>& session, WebServer::Impl& server)
+        ReplyGuard(const std::shared_ptr<HttpSession<Stream>>& session, WebServer::Impl& server)
             : session_(session), server_(server.self.lock()) {
             server.Park(session);
         }
@@ -376,19 +418,20 @@ private:
         }
 
     private:
-        std::weak_ptr<HttpSession> session_;
+        std::weak_ptr<HttpSession<Stream>> session_;
         std::shared_ptr<WebServer::Impl> server_;
         std::atomic<bool> done_{false};
     };
 
     WebServer::Impl& server_;
-    HttpStream stream_;
+    Stream stream_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     http::request<http::string_body> request_;
     std::string path_;
     FormFields query_;
-    size_t held_ = 0;  // bytes of the budget this request or its reply holds
+    size_t heldBody_ = 0;   // bytes of the body budget this request holds
+    size_t heldReply_ = 0;  // bytes of the send budget its reply holds
     bool keepAlive_ = true;
 
 public:
@@ -397,7 +440,9 @@ public:
 
 // ---- WebServer::Impl -------------------------------------------------------------------------
 
-WebServer::Impl::Impl(ServerOptions o) : options(std::move(o)), signer(""), budget(options.maxBufferedBytes) {
+WebServer::Impl::Impl(ServerOptions o) : options(std::move(o)), signer(""),
+      bodyBudget(options.maxBufferedBytes / 2),
+      sendBudget(options.maxBufferedBytes - options.maxBufferedBytes / 2) {
     if (options.tokenSecret.empty()) {
         auto secret = RandomBytes(32);
         options.tokenSecret = secret ? std::move(*secret) : std::string();
@@ -435,7 +480,10 @@ void WebServer::Impl::DoAccept() {
             return;
         }
         socket.set_option(tcp::no_delay(true), ec);
-        std::make_shared<HttpSession>(*this, std::move(socket))->Run();
+        if (tls)
+            std::make_shared<HttpSession<TlsStream>>(*this, TlsStream(HttpStream(std::move(socket)), *tls))->Run();
+        else
+            std::make_shared<HttpSession<HttpStream>>(*this, HttpStream(std::move(socket)))->Run();
         DoAccept();
     });
 }
@@ -468,7 +516,7 @@ std::string WebServer::RemoteAddress(const std::string& connectionId) const {
     return address;
 }
 
-size_t WebServer::BufferedBytes() const { return impl_->budget.Used(); }
+size_t WebServer::BufferedBytes() const { return impl_->bodyBudget.Used() + impl_->sendBudget.Used(); }
 
 Result<uint16_t> WebServer::Start() {
     Impl& s = *impl_;
@@ -476,6 +524,12 @@ Result<uint16_t> WebServer::Start() {
     if (s.options.tokenSecret.empty()) return MakeError("no random source for connection tokens");
     int threads = s.options.threads > 0 ? s.options.threads : static_cast<int>(std::thread::hardware_concurrency());
     if (threads <= 0) threads = 1;
+    if (!s.options.tlsCertFile.empty() || !s.options.tlsKeyFile.empty()) {
+        auto tls = MakeTlsContext(s.options.tlsCertFile, s.options.tlsKeyFile);
+        if (!tls) return Error{tls.error()};
+        s.tls.emplace(std::move(*tls));
+        threads = 1;  // a TLS session stays on the thread that made it (see Upgrade)
+    }
     s.stopping = false;
     for (int i = 0; i < threads; ++i) {
         s.contexts.push_back(std::make_unique<net::io_context>(1));

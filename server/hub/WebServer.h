@@ -5,8 +5,9 @@
 //
 // Threading: Route/RouteAsync/SetHubHost before Start(); Start/Stop from one controlling thread.
 // Send, Abort, DropTransport, ConnectionCount and Port are safe from any thread at any time.
-// Route handlers run on an IO thread and must not block: a handler that waits on storage
-// registers with RouteAsync and replies from its own thread. The hub host's threading rules are
+// Route handlers run on an IO thread (or, for a request with a body when `offload` is set, on the
+// offload's thread) and must not block: a handler that waits on storage registers with
+// RouteAsync and replies from its own thread. The hub host's threading rules are
 // in HubHost.h.
 //
 // Design for load: `threads` IO threads, each running its own io_context (its serial executor is
@@ -46,13 +47,19 @@ struct ServerOptions {
     // Body limit of a route that declares none (SetBodyLimit); the hub's commands take no body.
     size_t maxBodyBytes = 16 * 1024 * 1024;
     size_t maxFormFields = 64;               // fields of a form body or query, parts of a multipart body
-    // Request bodies being read or handled, replies being written and hub frames queued, over all
-    // sockets: a request that does not fit gets 503, a socket whose frames do not fit is dropped.
+    // Request bodies being read or handled (half of it), replies being written and hub frames
+    // queued (the other half), over all sockets: a request that does not fit gets 503, a socket
+    // whose frames do not fit is dropped.
     size_t maxBufferedBytes = 256 * 1024 * 1024;
     double httpReadTimeoutSeconds = 30;      // to read one request, and idle time between requests
     // Runs the decoding and the handler of a route request that carries a body, off the IO
     // threads (a large form costs time to decode); inline on the IO thread when empty.
     std::function<void(std::function<void()>)> offload;
+
+    // TLS: PEM files of the certificate chain and the private key. With them every socket speaks
+    // TLS (https, wss) and the server runs one IO thread; without them plain HTTP.
+    std::string tlsCertFile;
+    std::string tlsKeyFile;
 
     std::string tokenSecret;  // HMAC key for connection tokens; empty = random per process
     // Diagnostics, called from any IO thread (make it thread-safe); never receives tokens or bodies.

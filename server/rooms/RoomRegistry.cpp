@@ -217,9 +217,11 @@ void RoomRegistry::Leave(const std::string& userId, User& user, const RoomComman
 bool RoomRegistry::MakeWayForRoomOf(const std::string& userId) {
     auto it = roomsByCreator_.find(userId);
     if (it == roomsByCreator_.end() || it->second.size() < static_cast<size_t>(options_.limits.roomsPerUser)) return true;
+    // A room where nobody else sits gives way (its creator, if there, is about to move anyway).
     for (const auto& id : it->second) {
         const Slot* s = FindSlot(id);
-        if (s && s->room.Players.empty()) {
+        const auto& players = s ? s->room.Players : std::vector<RoomPlayer>{};
+        if (s && (players.empty() || (players.size() == 1 && players.front().UserId == userId))) {
             CloseRoom(std::string(id));  // takes it off the creator's list
             return true;
         }

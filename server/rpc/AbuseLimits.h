@@ -5,7 +5,8 @@
 //
 // A limit names a count per window; a key is a kind and a subject ("otp-sent/source/127.0.0.1").
 // TakeAll checks every asked limit first and counts in all of them only when every one has room,
-// so a refusal by one counter costs the others nothing. IsSpent/Add serve failure counters:
+// so a refusal by one counter costs the others nothing; it stops at the first full one, so ask the
+// sender's own limits (connection, source) before those of what it names (a number). IsSpent/Add serve failure counters:
 // refuse while spent, count when a try fails.
 //
 // Memory: at most `maxKeys` counters; finished windows are pruned when the table fills, and past
@@ -49,6 +50,10 @@ public:
 
     size_t KeyCount() const;
 
+    // One key derivation for an anonymous request at a time, so that a flood of them holds at
+    // most one worker: try_lock it, and answer "busy" when another is running.
+    std::mutex& DerivationSlot() { return derivation_; }
+
 private:
     struct Window {
         std::int64_t start = 0;
@@ -59,6 +64,7 @@ private:
     void Prune(std::int64_t now);
 
     mutable std::mutex mutex_;
+    std::mutex derivation_;
     std::unordered_map<std::string, Window> windows_;
     const size_t maxKeys_;
 };

@@ -128,6 +128,11 @@ Answer RegisterWithAccount(Env& env, Call& call, const RegisterReqModel& req, co
     if (!IsToken(loginId, kMaxLoginId)) return Answer::Refuse("All fields are mandatory!");
     std::string email = Trimmed(req.Email);
     if (!IsEmail(email)) return Answer::Refuse("Invalid email address!");
+    const auto& l = env.config.Limits;
+    const AbuseLimits::Ask perConnection = env.PerConnection("sign-up", l.SignUpsPerConnection);
+    const AbuseLimits::Ask perSource = env.PerSource("sign-up", l.SignUpsPerSource);
+    if (env.limits.IsSpent(perConnection, env.Now()) || env.limits.IsSpent(perSource, env.Now()))
+        return Answer::Refuse(msg::kTooManyTries);
     Referral referral;
     if (!Trimmed(req.ReferralCode).empty()) {
         Answer refusal;
@@ -135,9 +140,7 @@ Answer RegisterWithAccount(Env& env, Call& call, const RegisterReqModel& req, co
         if (!found) return refusal;
         referral = *found;
     }
-    const auto& l = env.config.Limits;
-    if (!env.Take({env.PerConnection("sign-up", l.SignUpsPerConnection), env.PerSource("sign-up", l.SignUpsPerSource)}))
-        return Answer::Refuse(msg::kTooManyTries);
+    if (!env.Take({perConnection, perSource})) return Answer::Refuse(msg::kTooManyTries);
     // An outside account costs nothing to make, so the welcome bonus and the referrer's point
     // wait until the account proves a mobile number by OTP (EditProfile); the code is kept.
     NewUser user;
@@ -166,6 +169,8 @@ Answer RegisterWithAccount(Env& env, Call& call, const RegisterReqModel& req, co
 Answer GetOtp(Env& env, Call& call) {
     auto req = ReadRecord<OtpReqModel>(call.data);
     if (!req) return Answer::Refuse(msg::kBadData);
+    // A sender past its message budget is refused before any storage work (IssueOtp counts).
+    if (env.OtpSendSpent()) return RefuseIssue(OtpIssue::TooMany);
     auto mob = NormaliseMobile(req->MobNo);
     if (!mob) return Answer::Refuse(msg::kInvalidMobile);
     std::string name = Trimmed(req->UName);
@@ -211,6 +216,8 @@ Answer ValidateReferral(Env& env, Call& call) {
 Answer RegisterUser(Env& env, Call& call) {
     auto req = ReadRecord<RegisterReqModel>(call.data);
     if (!req) return Answer::Refuse(msg::kBadData);
+    // A guessing sender is refused before any storage work.
+    if (!Trimmed(req->MobNo).empty() && env.CodeFailuresSpent()) return Answer::Refuse(msg::kTooManyTries);
     auto deviceId = ReadDeviceId(req->DeviceId);
     if (!deviceId) return Answer::Refuse("Invalid device!");
     // The client sends RegisterType GOOGLE for both paths; the mobile number tells them apart.
@@ -225,6 +232,7 @@ Answer LoginUser(Env& env, Call& call) {
     if (!deviceId) return Answer::Refuse("Invalid device!");
     std::string pin = Trimmed(req->Pin);
     std::string loginId = Trimmed(req->LoginId);
+    if (env.CodeFailuresSpent()) return Answer::Refuse(msg::kTooManyTries);  // before any storage work
 
     if (Trimmed(req->MobNo).empty()) {
         // Automatic sign-in of a Google account: only its device credential signs it in.
@@ -300,9 +308,9 @@ Answer RetrievePin(Env& env, Call& call) {
     const auto& l = env.config.Limits;
     const AbuseLimits::Ask overall{"pin-reset/all", l.PinResetOverall};
     if (env.limits.IsSpent(overall, env.Now())) return Answer::Refuse(msg::kBusy);
-    if (!env.Take({{LimitKey("pin-reset/number", *mob), l.PinResetPerNumber},
-                   env.PerConnection("pin-reset", l.PinResetPerConnection), env.PerSource("pin-reset", l.PinResetPerSource),
-                   overall}))
+    // The sender's own limits first, so a spent sender adds no counter for yet another number.
+    if (!env.Take({env.PerConnection("pin-reset", l.PinResetPerConnection), env.PerSource("pin-reset", l.PinResetPerSource),
+                   {LimitKey("pin-reset/number", *mob), l.PinResetPerNumber}, overall}))
         return Answer::Refuse(msg::kTooManyTries);
     auto user = env.storage.FindUserByMobile(*mob);
     if (!user) return Failed(env, "retrievepin", user.error());
@@ -310,7 +318,10 @@ Answer RetrievePin(Env& env, Call& call) {
     if (!(*user)->IsActive) return Answer::Refuse(msg::kInactive);
     auto pin = NewNumericCode(6);
     if (!pin) return Failed(env, "retrievepin", pin.error());
+    std::unique_lock slot(env.limits.DerivationSlot(), std::try_to_lock);
+    if (!slot.owns_lock()) return Answer::Refuse(msg::kBusy);
     auto hash = HashPin(*pin, env.config.PinHashIterations);
+    slot.unlock();
     if (!hash) return Failed(env, "retrievepin", hash.error());
     auto stored = env.storage.SetPinHash((*user)->UserId, *hash);
     if (!stored) return Failed(env, "retrievepin", stored.error());

@@ -1,6 +1,7 @@
 // Leaderboards by period and the win history of the profile.
 #include <chrono>
 
+#include "core/text/MobileMask.h"
 #include "server/rpc/RpcHandlers.h"
 #include "server/rpc/Validation.h"
 
@@ -56,14 +57,8 @@ std::string BoardPic(const std::string& pPic) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Every player sees every row, so a number goes out masked: the first two digits and a star for
-// each of the others ("98********"). The row shows its first eight characters and "**", so the
-// picture on screen is the same ten characters.
-std::string MaskedMobile(const std::string& mobNo) {
-    constexpr size_t kShown = 2;
-    if (mobNo.size() <= kShown) return std::string(mobNo.size(), '*');
-    return mobNo.substr(0, kShown) + std::string(mobNo.size() - kShown, '*');
-}
+// Every player sees every row, so a number goes out masked (see core/text/MobileMask.h).
+std::string MaskedMobile(const std::string& mobNo) { return HideMobileNumber(mobNo); }
 
 std::vector<LeaderboardModel> Rows(const std::vector<LeaderRow>& rows) {
     std::vector<LeaderboardModel> out;

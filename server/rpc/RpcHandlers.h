@@ -63,6 +63,8 @@ struct Env {
     // Wrong codes: spent for this connection or source, and counting one more.
     bool CodeFailuresSpent() const;
     void CountCodeFailure() const;
+    // OTP messages: spent for this connection or source.
+    bool OtpSendSpent() const;
 };
 
 struct Call {

@@ -38,6 +38,12 @@ bool Env::CodeFailuresSpent() const {
            limits.IsSpent(PerSource("code-failures", l.CodeFailuresPerSource), Now());
 }
 
+bool Env::OtpSendSpent() const {
+    const auto& l = config.Limits;
+    return limits.IsSpent(PerConnection("otp-sent", l.OtpPerConnection), Now()) ||
+           limits.IsSpent(PerSource("otp-sent", l.OtpPerSource), Now());
+}
+
 void Env::CountCodeFailure() const {
     const auto& l = config.Limits;
     limits.Add(PerConnection("code-failures", l.CodeFailuresPerConnection), Now());

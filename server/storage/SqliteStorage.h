@@ -79,6 +79,7 @@ public:
     Result<std::vector<GameRulesModel>> ListGameRules() override;
     Result<std::string> GetNotice() override;
     Result<std::string> GetContent(std::string_view key) override;
+    Result<void> ApplyConfiguredContent(const ConfiguredContent& content) override;
 
     Result<PrivateTableRecord> CreatePrivateTable(const PrivateTableRecord& table) override;
     Result<std::optional<PrivateTableRecord>> FindPrivateTable(std::string_view tblId) override;
@@ -112,6 +113,8 @@ private:
     // Unlocked helpers, called with mutex_ held (defined in the Sqlite*.cpp files).
     Result<void> Migrate(const SeedData& seed);
     Result<void> Seed(const SeedData& seed);
+    // Writes the configured content; inside a transaction of the caller.
+    Result<void> WriteConfiguredContent(const ConfiguredContent& content);
     Result<std::optional<UserRecord>> LoadUser(std::string_view column, std::string_view value);
     Result<std::optional<UserRecord>> LoadUserById(std::int64_t userId);
     Result<void> Ledger(std::int64_t userId, CoinKind kind, Paise delta, std::string_view reason,

@@ -306,7 +306,10 @@ Result<Outcome<WalletChange>> SqliteStorage::CloseAndRefund(std::int64_t id, std
         fee = kind == "Withdrawal" ? std::min(s->Int(6), refundWin) : 0;
     }
     {
-        auto s = db_->Prepare("UPDATE withdrawals SET action = ?, action_on = ?, remark = ? WHERE id = ? AND action = 'Pending'");
+        // The operator's decision date shows as "Rejected On"; a player's cancel has none.
+        auto s = db_->Prepare(
+            "UPDATE withdrawals SET action = ?1, action_on = ?2, remark = ?3, "
+            "approved_on = CASE WHEN ?1 = 'Rejected' THEN ?2 ELSE approved_on END WHERE id = ?4 AND action = 'Pending'");
         if (s) s->Bind(action, now, remark, id);
         LUDO_TRY(Run(std::move(s)));
         if (db_->Changes() != 1) return Outcome<WalletChange>::Refused(StorageRefusal::NotPending);

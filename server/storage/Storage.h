@@ -108,6 +108,9 @@ public:
     virtual Result<std::vector<GameRulesModel>> ListGameRules() = 0;
     virtual Result<std::string> GetNotice() = 0;  // the newest active notice, or empty
     virtual Result<std::string> GetContent(std::string_view key) = 0;  // empty when absent
+    // The operator's content of the configuration file, applied at every start (in one
+    // transaction): the banners and notices replace the stored ones, the texts are stored by key.
+    virtual Result<void> ApplyConfiguredContent(const ConfiguredContent& content) = 0;
 
     // ---- private tables ----
     // Assigns a fresh numeric room code and adds the creator as the first member.

@@ -347,6 +347,13 @@ struct VoidMatch {
 };
 
 // What a fresh data folder starts with (from the server configuration).
+// What the operator edits in the configuration file and sees applied at the next start.
+struct ConfiguredContent {
+    std::vector<BannerDataModel> Banners;
+    std::vector<std::string> Notices;
+    std::vector<std::pair<std::string, std::string>> Content;  // key, value
+};
+
 struct SeedData {
     std::vector<LobbyStakes> Stakes;
     std::vector<PlanModel> ShopPlans;

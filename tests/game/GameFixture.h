@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/Cell.h"
+#include "game/DiceController.h"
 #include "game/DiceValues.h"
 #include "game/GameScreen.h"
 #include "game/HeadlessMatch.h"

@@ -71,6 +71,20 @@ TEST_F(GameTest, TappingAnArmedPawnDisarmsTheSeatAndMovesThatPawn) {
     EXPECT_EQ(PawnOf(0, 1)->Position(), 28);
 }
 
+// A footstep is a splash, not a trail: no square keeps its dot once the pawn has walked on (a
+// headless match shows the end state at once; in a window the dot fades within half a second).
+TEST_F(GameTest, AWalkLeavesNoDotsOnTheSquaresItPassed) {
+    Build(2, /*bots=*/false, GameType::LOCAL);
+    StartAndSeat();
+    Place(0, {{0, 20}});
+    game().FindMoveablePawn(Seat(0), 5);
+    runtime.engine.Advance(5 * 0.35 + 1e-6);
+    ASSERT_EQ(PawnOf(0, 0)->Position(), 25);
+    const std::vector<Cell*>& path = *game().GetPath(Seat(0)->HomePosition);
+    for (int i = 20; i <= 25; ++i)
+        EXPECT_FALSE(path[static_cast<size_t>(i)]->splashDot->GetNode()->ActiveSelf()) << "square " << i;
+}
+
 // ---- the computer's rule chain --------------------------------------------------------------
 
 struct Opponent {

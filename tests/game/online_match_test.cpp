@@ -8,6 +8,7 @@
 #include "game/ActionTimeController.h"
 #include "game/DiceController.h"
 #include "game/HomePanel.h"
+#include "game/PlayerHudDialogController.h"
 #include "game/SeatWidgets.h"
 #include "net/LEventController.h"
 #include "tests/game/GameFixture.h"
@@ -92,7 +93,10 @@ protected:
         };
         game().toggleEven = toggle("toggleEven");
         game().toggleOdd = toggle("toggleOdd");
-        game().toggleAutoDiceRoll = toggle("toggleAutoDiceRoll");
+        ui::Node* autoRoll = game().AutoDiceRollToggle;
+        ui::Node* n = autoRoll->CreateChild("toggleAutoDiceRoll");
+        n->SetSize({100, 100});
+        game().toggleAutoDiceRoll = n->AddBehaviour<ui::Toggle>();
         game().txtEvenOddStatus = panel->CreateChild("txtEvenOddStatus")->AddBehaviour<ui::Text>("");
         game().BtnEvenOdd = panel->CreateChild("BtnEvenOdd")->AddBehaviour<ui::Button>();
     }
@@ -326,6 +330,41 @@ TEST_F(OnlineMatchTest, the_even_odd_power_up) {
     EXPECT_EQ(game().txtEvenOddStatus->Content(), "3 Left");
     EXPECT_TRUE(game().toggleEven->Interactable() && game().toggleOdd->Interactable());
     EXPECT_EQ(shell->toasts.back(), "Successfully subscribed!");
+}
+
+TEST_F(OnlineMatchTest, the_auto_roll_switch_shows_with_the_hand_id_and_hands_the_roll_to_the_server) {
+    Seated("5,9,-1,-1");
+    Event(LEventCode::GAME_HAND_ID, R"({"HandId":"H-1"})");
+    EXPECT_FALSE(game().toggleAutoDiceRoll->GetNode()->ActiveInHierarchy());  // the table does not offer it
+    EXPECT_EQ(game().TxtHandId->Content(), "H-1");
+    game().tableInfo.IsEnableAutoDiceRoll = true;
+    Event(LEventCode::GAME_HAND_ID, R"({"HandId":"H-1"})");
+    EXPECT_TRUE(game().toggleAutoDiceRoll->GetNode()->ActiveInHierarchy());
+    game().toggleAutoDiceRoll->SetIsOn(true);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].code, Code(LEventCode::SET_AUTO_DICE_ROLL));
+    EXPECT_EQ(sent[0].data["IsDiceAuto"], "True");
+    Turn(kMe, 0, 4);
+    EXPECT_FALSE(game().GetMePlayer()->diceController->IsTappable());
+    Event(LEventCode::ON_DICE_ROLL_RESPONSE, R"({"UserId":"U1","Pos":0,"DiceNumber":4})");
+    runtime.engine.Advance(1);
+    EXPECT_EQ(Armed(game().GetMePlayer()), 2);
+}
+
+TEST_F(OnlineMatchTest, an_emoji_costs_coins_the_user_has_and_travels_by_name) {
+    Seated();
+    LPlayerController* them = game().GetPlayer(kThem);
+    game().OnClickPlayer(them);
+    ASSERT_TRUE(game().PlayerHudDialog->OnClickEmoji);
+    game().PlayerHudDialog->OnClickEmoji(Emoji::Tea, 150);  // the profile holds 100
+    EXPECT_EQ(shell->toasts.back(), "insufficient coin to send emoji");
+    EXPECT_TRUE(sent.empty());
+    game().OnClickPlayer(them);
+    game().PlayerHudDialog->OnClickEmoji(Emoji::Tea, 50);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].data["emojiType"], "Tea");
+    EXPECT_EQ(sent[0].data["ToUserId"], kThem);
+    EXPECT_EQ(sent[0].data["ToUserPosition"], "2");
 }
 
 TEST_F(OnlineMatchTest, leaving_without_a_connection_still_reaches_the_lobby) {

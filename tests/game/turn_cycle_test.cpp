@@ -83,7 +83,8 @@ TEST_F(TurnCycleTest, TheThirdSixInARowIsNotPlayedAndTheTurnPassesHalfASecondLat
     EXPECT_NEAR(turns[3].t - rolls[2].t, 0.5, 1e-9);
 }
 
-TEST_F(TurnCycleTest, ARollIsReportedAHalfSecondPressAndEightRollingFramesAfterTheTurnStarts) {
+// The rolling pictures cycle for kRollSteps (0.01 s each), long enough to read as a roll.
+TEST_F(TurnCycleTest, ARollIsReportedAHalfSecondPressAndTheRollingPicturesAfterTheTurnStarts) {
     Build(2);
     StartAndSeat();
     dice.values = {5};
@@ -91,7 +92,7 @@ TEST_F(TurnCycleTest, ARollIsReportedAHalfSecondPressAndEightRollingFramesAfterT
     const auto turns = recorder.Of("turn");
     const auto rolls = recorder.Of("roll");
     ASSERT_FALSE(rolls.empty());
-    EXPECT_NEAR(rolls[0].t - turns[0].t, 0.5 + 8 * 0.01, 1e-9);
+    EXPECT_NEAR(rolls[0].t - turns[0].t, 0.5 + DiceController::kRollSteps * 0.01, 1e-9);
 }
 
 TEST_F(TurnCycleTest, AMoveTakesThirtyFiveHundredthsPerSquareThenATenthBeforeTheNextTurn) {
@@ -207,6 +208,25 @@ TEST_F(TurnCycleTest, ARemovedPlayersTurnPassesAndTheMatchGoesOn) {
     ASSERT_GE(turns.size(), 2u);
     EXPECT_NE(turns.back().user, removed);
     for (size_t i = 1; i < turns.size(); ++i) EXPECT_NE(turns[i].user, removed);
+}
+
+// Whose turn it is reads at a glance: that seat's highlight and full, larger dice; every other
+// seat's highlight off (a seat's colour tint must not light it) and its dice dimmed.
+TEST_F(TurnCycleTest, OnlyTheSeatOnTurnIsHighlightedAndTheOthersDiceAreDimmed) {
+    Build(4);
+    StartAndSeat();
+    RunToFirstTurn();
+    const std::string onTurn = recorder.Of("turn").back().user;
+    for (int pos = 0; pos < 4; ++pos) {
+        LPlayerController* seat = Seat(pos);
+        ASSERT_NE(seat, nullptr);
+        const bool mine = seat->UserId == onTurn;
+        SCOPED_TRACE(pos);
+        EXPECT_EQ(seat->LocalTurnPanel->GetColor().a, mine ? 1.0f : 0.0f);
+        EXPECT_EQ(seat->DicePanel->GetBehaviour<ui::CanvasGroup>()->Alpha(),
+                  mine ? 1.0f : LPlayerController::kIdleDiceAlpha);
+        EXPECT_EQ(seat->diceController->Face(), 0) << "no roll yet: the ghosted face";
+    }
 }
 
 }  // namespace

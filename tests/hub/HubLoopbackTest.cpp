@@ -137,7 +137,7 @@ TEST_F(HubLoopback, FailuresToOpenAreReportedAndEndInClosed) {
     } cases[] = {
         {"http://127.0.0.1:" + std::to_string(closedPort) + "//signalr", "negotiate failed"},
         {Url("/nothing"), "HTTP 404"},
-        {"https://127.0.0.1:" + std::to_string(port_) + "//signalr", "not supported"},
+        {"https://127.0.0.1:" + std::to_string(port_) + "//signalr", "TLS with"},  // a plain server
         {"127.0.0.1//signalr", "no scheme"},
     };
     for (const auto& k : cases) {

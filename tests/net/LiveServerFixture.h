@@ -10,11 +10,13 @@
 
 #include "server/ServerApp.h"
 #include "tests/fixtures/LoopbackServer.h"
+#include "tests/fixtures/TestCertificate.h"
 #include "tests/net/NetFixture.h"
 
 namespace ludo::testing {
 
-enum class LiveMode { Binary, InProcess };
+// BinaryTls: the executable with a certificate made for the test, the client on https/wss only.
+enum class LiveMode { Binary, BinaryTls, InProcess };
 
 class LiveServer : public NetFixture {
 protected:
@@ -23,10 +25,19 @@ protected:
     void SetUp() override {
         NetFixture::SetUp();
         uint16_t port = 0;
-        if (mode_ == LiveMode::Binary) {
+        std::string scheme = "http://";
+        if (mode_ == LiveMode::Binary || mode_ == LiveMode::BinaryTls) {
             LoopbackServerOptions options;
             options.dataDir = temp_ / "live-server";
             options.configJson = R"({"PinHashIterations":1000})";  // a test is no attack
+            if (mode_ == LiveMode::BinaryTls) {
+                auto cert = MakeTestCertificate(temp_ / "tls");
+                ASSERT_TRUE(cert.ok()) << cert.error();
+                options.extraArgs = {"--tls-cert", cert->cert.string(), "--tls-key", cert->key.string()};
+                scheme = "https://";
+                settings_.IsAllowHttp = false;
+                settings_.TlsCaFile = cert->cert.string();
+            }
             auto started = LoopbackServer::Start(std::move(options));
             ASSERT_TRUE(started.ok()) << started.error();
             binary_ = std::move(started).value();
@@ -53,8 +64,9 @@ protected:
             ASSERT_TRUE(started.ok()) << started.error();
             port = *started;
         }
-        settings_.ServerAddress = "127.0.0.1:" + std::to_string(port);
-        settings_.ControlPanelAddress = "http://127.0.0.1:" + std::to_string(port);
+        // With IsAllowHttp false the address carries its own scheme.
+        settings_.ServerAddress = (settings_.IsAllowHttp ? "" : scheme) + "127.0.0.1:" + std::to_string(port);
+        settings_.ControlPanelAddress = scheme + "127.0.0.1:" + std::to_string(port);
         StartClient();
         ASSERT_TRUE(ConnectClient());
     }

@@ -42,7 +42,6 @@ protected:
         ApplicationManager::SetOfflineMode(false);
         Constant::IsShowNotice = true;
         LoginDialogController::KeepCredentialsOnNextShow = false;
-        LobbyHooks::OpenProfileModification = [this] { ++profileEditorOpened_; };
         previousLog_ = SetLogSink([this](std::string_view line) {
             if (line.starts_with("toast: ")) toasts_.emplace_back(line.substr(7));
         });
@@ -55,6 +54,11 @@ protected:
         options.settings.ServerAddress = "127.0.0.1:1";
         options.settings.ControlPanelAddress = "http://127.0.0.1:1";
         ASSERT_TRUE(RegisterClientScreens(rt_->screens, options).ok());
+        // Counts the openings of the profile editor, which then opens as it does in the app.
+        LobbyHooks::OpenProfileModification = [this, open = LobbyHooks::OpenProfileModification] {
+            ++profileEditorOpened_;
+            if (open) open();
+        };
         rt_->screens.Register(std::string(Constant::SCENE_GAME), [](ui::Node&) {});
         EnsureLongLivedObjects(options);
         rt_->engine.Advance(0);

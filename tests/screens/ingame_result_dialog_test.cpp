@@ -121,21 +121,35 @@ TEST_F(InGameTest, TheBackToLobbyButtonReturnsAtOnceStopsTheCelebrationAndOnlyOn
     EXPECT_EQ(backToLobby, 1);
 }
 
-TEST_F(InGameTest, AFinishedLocalMatchShowsItsResultAndLoadsTheLobby40SecondsLater) {
-    StartMatch(GameType::COMPUTER, 2);
+// Against the computer the banner follows the user's rank (as online); pass-and-play, where
+// everyone at the device played, shows the victory banner. Both count the return down.
+class InGameLocalResultTest : public InGameTest, public ::testing::WithParamInterface<GameType> {};
+
+TEST_P(InGameLocalResultTest, AFinishedLocalMatchShowsItsResultAndLoadsTheLobby40SecondsLater) {
+    StartMatch(GetParam(), 2);
     ASSERT_TRUE(match->RunToEnd());
     ASSERT_TRUE(IsShown("GameWinDialog"));
     GameWinDialogController* dialog = panels->Result;
     ASSERT_EQ(dialog->items.size(), 2u);
     for (const ui::NodeRef& row : dialog->items) EXPECT_EQ(row->GetBehaviour<WinnerItem>()->txtWinAmount->Content(), "");
+    EXPECT_EQ(dialog->TxtAutoReturn->Content(), GameWinDialogController::AutoReturnText(40));
     Advance(1);
     ASSERT_NE(dialog->WinLosePanel->Shown(), nullptr);
-    EXPECT_EQ(dialog->WinLosePanel->Shown()->Name(), "VictoryPanel");
+    const std::string expected = GetParam() == GameType::LOCAL ? "VictoryPanel"
+                                 : dialog->UserRank() == 1     ? "YouWinPanel"
+                                                               : "YouLosePanel";
+    EXPECT_EQ(dialog->WinLosePanel->Shown()->Name(), expected) << "the user's rank " << dialog->UserRank();
+    EXPECT_EQ(dialog->TxtAutoReturn->Content(), GameWinDialogController::AutoReturnText(39));
     Advance(38.5);
     EXPECT_TRUE(shell().loadedScreens.empty());
     Advance(1);
     EXPECT_EQ(shell().loadedScreens, std::vector<std::string>{"_Lobby"});
 }
+
+INSTANTIATE_TEST_SUITE_P(InGameLocalResults, InGameLocalResultTest, ::testing::Values(GameType::COMPUTER, GameType::LOCAL),
+                         [](const ::testing::TestParamInfo<GameType>& info) {
+                             return info.param == GameType::COMPUTER ? "AgainstTheComputer" : "PassAndPlay";
+                         });
 
 }  // namespace
 }  // namespace ludo

@@ -36,8 +36,6 @@ TEST_P(LobbyGateTest, EachOnlineButtonPassesTheGateInOrder) {
     Device::SetProfile(device);
     Device::SetReachable(c.network);
     int opened = 0;
-    LobbyHooks::OpenOnlineGameSettings = [&](int) { ++opened; };
-    LobbyHooks::OpenPrivateGameSettings = [&] { ++opened; };
     if (c.guest) {
         EnterLobbyAsGuest();
     } else {
@@ -62,10 +60,15 @@ TEST_P(LobbyGateTest, EachOnlineButtonPassesTheGateInOrder) {
             Advance(0);
             EXPECT_FALSE(IsShown("ConfirmationDialog"));
         }
+        Advance(1);  // the open animation
+        for (const char* dialog : {"OnlineGameSettings", "PrivateGameSettings"}) {
+            if (!IsShown(dialog)) continue;
+            ++opened;
+            ASSERT_TRUE(Tap(std::string(dialog) + "/MainPanel/BtnBack"));
+            Advance(1);
+        }
     }
     EXPECT_EQ(opened, c.toast || c.guestPrompt ? 0 : 3);
-    LobbyHooks::OpenOnlineGameSettings = {};
-    LobbyHooks::OpenPrivateGameSettings = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,6 +128,8 @@ TEST_F(LobbyTest, ARegisteredUserWithoutAMobileNumberGetsTheProfileEditor) {
     ASSERT_TRUE(PreferenceManager::SetUserProfile(profile).ok());
     Go(Constant::SCENE_LOBBY);
     EXPECT_EQ(profileEditorOpened_, 1);
+    Advance(0.5);
+    EXPECT_TRUE(IsShown("ProfileModificationDialog"));
     EXPECT_EQ(TextOf("TxtUsername"), "Sundaramoorthy ...");
     EXPECT_EQ(TextOf("TxtCoins"), "1234.57");
 }
@@ -150,14 +155,33 @@ TEST_F(LobbyTest, TheOfflinePanelOpensAndClosesAndTheBackKeyOpensTheExitDialog) 
 }
 
 TEST_F(LobbyTest, WithoutMoneyFeaturesTheWithdrawalAndLeaderboardButtonsAreHidden) {
+    int shopOpened = 0;
+    LobbyHooks::OpenShop = [&shopOpened] { ++shopOpened; };  // a build that has the shop
     EnterLobbyAsGuest();
     EXPECT_FALSE(IsShown("BtnWithdrawAmount"));
     EXPECT_FALSE(IsShown("BtnWithdrawHistory"));
     EXPECT_FALSE(IsShown("BtnLeaderboard"));
+    EXPECT_FALSE(IsShown("BtnGifts"));
     EXPECT_TRUE(IsShown("BtnShare"));
     audio_->ClearJournal();
     ASSERT_TRUE(Tap("BtnAddCoin"));
     EXPECT_TRUE(audio_->Journal().empty()) << "the add-coin button does nothing, not even the sound";
+    EXPECT_EQ(shopOpened, 0);
+    LobbyHooks::OpenShop = {};
+}
+
+TEST_F(LobbyTest, MoneyButtonsWhoseScreensAreNotBuiltAreHidden) {
+    PreferenceManager::SetContactUsData([] {
+        ContactModel c;
+        c.IsActive = true;
+        return c;
+    }());
+    EnterLobbyAsGuest();
+    EXPECT_TRUE(IsShown("BtnLeaderboard"));
+    const std::pair<const char*, bool> money[] = {{"BtnAddCoin", bool(LobbyHooks::OpenShop)},
+                                                  {"BtnWithdrawAmount", bool(LobbyHooks::OpenWithdrawAmount)},
+                                                  {"BtnWithdrawHistory", bool(LobbyHooks::OpenWithdrawHistory)}};
+    for (auto [button, built] : money) EXPECT_EQ(IsShown(button), built) << button << (built ? " has" : " has no") << " screen";
 }
 
 }  // namespace

@@ -115,9 +115,17 @@ TEST_F(WindowInput, OnlyChangedFramesAreDrawn) {
     rt.engine.Advance(0);
     rt.engine.Advance(0);
     EXPECT_EQ(window->Stats().framesDrawn, before);
+    // A change right after a picture waits for the next frame that may draw (30 a second).
     button->GetNode()->SetAnchoredPosition(30, -20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
     rt.engine.Advance(0);
     EXPECT_EQ(window->Stats().framesDrawn, before + 1);
+    button->GetNode()->SetAnchoredPosition(40, -20);
+    rt.engine.Advance(0);
+    EXPECT_EQ(window->Stats().framesDrawn, before + 1) << "too soon after the last picture";
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    rt.engine.Advance(0);
+    EXPECT_EQ(window->Stats().framesDrawn, before + 2) << "the change was kept for the next picture";
 }
 
 struct PhoneWindow : ::testing::Test {

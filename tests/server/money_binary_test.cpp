@@ -21,6 +21,7 @@
 #include "tests/fixtures/HubTestClient.h"
 #include "tests/fixtures/LoopbackHttp.h"
 #include "tests/fixtures/LoopbackServer.h"
+#include "tests/fixtures/LudoBot.h"
 
 namespace ludo::testing {
 namespace {
@@ -32,6 +33,21 @@ struct AdminRun {
     int exitCode = -1;
     std::string output;
 };
+
+// `ludo-server admin WORDS --data-dir` of the server's folder: its exit code and output.
+AdminRun RunAdmin(const LoopbackServer& server, const std::string& words) {
+    const std::string command =
+        LoopbackServer::BinaryPath() + " admin " + words + " --data-dir '" + server.DataDir().string() + "' 2>&1";
+    AdminRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 class MoneyBinary : public ::testing::Test {
 public:
@@ -78,19 +94,7 @@ public:
         ASSERT_TRUE(done.ok() && done->accepted());
     }
 
-    static AdminRun Admin(const std::string& words) {
-        const std::string command =
-            LoopbackServer::BinaryPath() + " admin " + words + " --data-dir '" + server_->DataDir().string() + "' 2>&1";
-        AdminRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return run;
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
-    }
+    static AdminRun Admin(const std::string& words) { return RunAdmin(*server_, words); }
 
     static LoopbackServer* server_;
 };
@@ -156,7 +160,7 @@ TEST_F(MoneyBinary, a_providers_callback_is_taken_only_with_its_signature_and_on
     EXPECT_EQ(Balance(*client, profile).Coins, 10 + 115);
 }
 
-TEST_F(MoneyBinary, withdrawals_racing_from_several_connections_of_one_user_never_overdraw) {
+TEST_F(MoneyBinary, withdrawals_and_claims_racing_from_several_connections_of_one_user_never_overdraw) {
     const std::string mobile = "9876522003";
     auto [first, profile] = SignedIn(mobile);
     CreditWinnings(profile.UserId, 50000);
@@ -188,6 +192,26 @@ TEST_F(MoneyBinary, withdrawals_racing_from_several_connections_of_one_user_neve
     auto history = Ask(*first, RPC::WITHDRAWAL_LIST, {{"UserId", profile.UserId}});
     ASSERT_TRUE(history && history->Status);
     EXPECT_EQ(history->Data.size(), 2u);
+
+    // The same for one gift claimed from every connection at once: one claim stands.
+    {
+        auto storage = server::SqliteStorage::Open(server_->DataDir().string(), {});
+        ASSERT_TRUE(storage.ok());
+        ASSERT_TRUE((*storage)->PutKyc({profile.UserId, "Ravi", "4 Hill Street", "p.jpg", "f.jpg", "b.jpg", "approved"}, 0).ok());
+        ASSERT_TRUE((*storage)->CreditCoins(profile.UserId, server::CoinKind::Deposit, 500000, "test").ok());
+    }
+    accepted = 0;
+    threads.clear();
+    for (auto& c : clients) {
+        threads.emplace_back([&, client = c.get()] {
+            if (!client->Rpc(RPC::WITHDRAWAL_REQUEST, {{"UserId", profile.UserId}, {"ID", "1"}})) return;
+            auto answer = client->NextReply(RPC::WITHDRAWAL_REQUEST);
+            if (answer && answer->Status) ++accepted;
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(accepted.load(), 1);
+    EXPECT_EQ(Balance(*first, profile).Coins, 10 + 5000 + 100 - 500);
     auto audit = Admin("audit");
     EXPECT_EQ(audit.exitCode, 0) << audit.output;
 }
@@ -280,6 +304,34 @@ TEST_F(MoneyBinary, admin_commands_that_do_not_fit_are_refused) {
     EXPECT_EQ(Admin("kyc reject 100001").exitCode, 2);
     const std::string missing = LoopbackServer::BinaryPath() + " admin audit --data-dir /nonexistent/ludo 2>&1";
     EXPECT_EQ(WEXITSTATUS(std::system(missing.c_str())), 1);
+}
+
+TEST(MoneyAfterMatch, a_refereed_match_leaves_every_balance_equal_to_its_ledger) {
+    LoopbackServerOptions options;
+    // Bots play without pauses; the welcome bonus pays the stake.
+    options.configJson = R"({"PinHashIterations": 1000, "WelcomeBonus": 100, "Referee": {"PauseScale": 0}})";
+    auto server = LoopbackServer::Start(options);
+    ASSERT_TRUE(server.ok()) << server.error();
+    std::vector<std::unique_ptr<LudoBot>> bots;
+    for (const char* mobile : {"9876533001", "9876533002"})
+        bots.push_back(std::make_unique<LudoBot>((*server)->Port(), (*server)->DataDir(), mobile));
+    for (auto& bot : bots) ASSERT_TRUE(bot->SignUp().ok());
+    for (auto& bot : bots) {
+        ASSERT_TRUE(bot->JoinPublic("ONLINE_CLASSIC_2_10", 2).ok());
+        bot->Init();
+    }
+    std::vector<std::thread> players;
+    std::atomic<int> finished{0};
+    for (auto& bot : bots)
+        players.emplace_back([&, b = bot.get()] {
+            if (b->Play().ok()) ++finished;
+        });
+    for (auto& t : players) t.join();
+    ASSERT_EQ(finished.load(), 2);
+    // The stake went out and the prize came in, each with its ledger rows, whenever the audit looks.
+    auto audit = RunAdmin(**server, "audit");
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+    EXPECT_NE(audit.output.find("no difference"), std::string::npos) << audit.output;
 }
 
 }  // namespace

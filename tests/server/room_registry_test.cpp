@@ -222,3 +222,46 @@ TEST_F(RoomFixture, requests_that_do_not_fit_are_refused_and_change_nothing) {
 
 }  // namespace
 }  // namespace ludo::server::test
+
+namespace ludo::server::test {
+namespace {
+
+using M = HubClientMethod;
+
+TEST_F(RoomFixture, one_user_keeps_a_few_rooms_of_their_own_and_the_oldest_empty_one_gives_way) {
+    for (const char* u : {"101", "102", "103", "104"}) Connect(u);
+    auto created = [&](const std::string& user, const std::string& name) {
+        Create(user, name);
+        return ReplyTo(user);
+    };
+    const RoomInfo a = created("101", "a").second;
+    created("101", "b");
+    // A third room of 101 (the limit is two): the empty "a" is closed to make way.
+    EXPECT_EQ(created("101", "c").first, M::OnRoomJoined);
+    EXPECT_EQ(registry_->FindRoom(a.RoomId), nullptr);
+    // "b" gets a guest; the next room replaces "c", where only 101 sits.
+    EXPECT_EQ(created("102", "b").first, M::OnRoomJoined);
+    const RoomInfo c = RoomOf("101");
+    EXPECT_EQ(created("101", "d").first, M::OnRoomJoined);
+    EXPECT_EQ(registry_->FindRoom(c.RoomId), nullptr);
+    // With guests in both rooms, 101 may not open a third.
+    EXPECT_EQ(created("103", "d").first, M::OnRoomJoined);
+    const RoomInfo d = RoomOf("101");
+    auto refused = created("101", "e");
+    EXPECT_EQ(refused.first, M::OnRoomJoinFailed);
+    EXPECT_EQ(refused.second.Msg, "You have too many open rooms! Please leave one first.");
+    EXPECT_EQ(RoomOf("101").RoomId, d.RoomId) << "the refusal keeps the seat";
+    // Everyone else still creates rooms.
+    EXPECT_EQ(created("104", "e").first, M::OnRoomJoined);
+}
+
+TEST_F(RoomFixture, an_empty_room_lifetime_asked_above_the_cap_is_cut_to_it) {
+    Connect("101");
+    Create("101", "long", true, Options(2, 120, 3600));
+    const RoomInfo room = ReplyTo("101").second;
+    ASSERT_NE(registry_->FindRoom(room.RoomId), nullptr);
+    EXPECT_EQ(registry_->FindRoom(room.RoomId)->EmptyRoomTtl, RoomLimits{}.maxEmptyRoomTtlSeconds);
+}
+
+}  // namespace
+}  // namespace ludo::server::test
