@@ -88,6 +88,7 @@ struct RefereeConfig {
     int PawnSelectTime = 10;   // to choose a pawn
     int MaxTurnSkip = 3;       // missed rolls that put a player out
     int SearchSeconds = 60;    // a public table waits this long for its players
+    int PrivateWaitSeconds = 300;  // a private table waits this long to fill
     bool IsEvenOddEnable = true;
     double EvenOddCost = 5;    // rupees per purchase
     int EvenOddCount = 3;      // parity choices per purchase
@@ -100,7 +101,7 @@ struct RefereeConfig {
     double TurnPause = 0.5;    // after a roll that moves nothing
     double PauseScale = 1;
 };
-LUDO_RECORD(RefereeConfig, ActionTime, PawnSelectTime, MaxTurnSkip, SearchSeconds, IsEvenOddEnable, EvenOddCost,
+LUDO_RECORD(RefereeConfig, ActionTime, PawnSelectTime, MaxTurnSkip, SearchSeconds, PrivateWaitSeconds, IsEvenOddEnable, EvenOddCost,
             EvenOddCount, EvenOddPurchases, IsEnableAutoDiceRoll, EmojiCost, RollPause, StepPause, CapturePause,
             TurnPause, PauseScale)
 // Limits against abuse by one number, one connection or one source address (an IP address: the

@@ -82,9 +82,12 @@ private:
     void OnReady(RoomContext& room, Seat& seat, const ReceivedEnvelope& event);
     void StartMatch(RoomContext& room);
     void Started(RoomContext& room, const MatchStartOutcome& outcome);
+    void ArmWait(RoomContext& room, int seconds);
     void SearchTimedOut(RoomContext& room);
     void CloseTable(RoomContext& room, const std::string& message);
     void RemoveSeat(RoomContext& room, const std::string& userId);
+    // A player who cannot pay the stake: told so and sent back (nobody is charged).
+    void RefuseUnpaid(RoomContext& room, const std::string& userId);
     LPlayerData PlayerDataOf(const Seat& seat) const;
     int FreePos() const;
 

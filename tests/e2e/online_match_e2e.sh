@@ -96,6 +96,12 @@ expect_ok() {
 }
 
 # register NAME MOBILE: the script lines that register and land in the lobby.
+# The lobby shows the notice of this start over its buttons: close it first.
+lobby_notice="wait-shown NoticeDialog 10
+wait 0.5
+tap NoticeDialog/MainPanel/BtnClose
+wait 0.5"
+
 register() {
   cat <<SCRIPT
 wait-screen _Login 20
@@ -108,6 +114,7 @@ tap BtnGetOtp
 type OtpVerificationDialog/MainPanel/InputFieldOtp @file:$work/server/dev-otp/$2
 tap BtnSignup
 wait-screen _Lobby 20
+$lobby_notice
 expect-text TxtCoins 10
 SCRIPT
 }
@@ -221,6 +228,7 @@ resume)
     echo "type OtpLoginVerificationDialog/MainPanel/InputFieldOtp @file:$work/server/dev-otp/9810000201"
     echo "tap OtpLoginVerificationDialog/MainPanel/BtnLogin"
     echo "wait-screen _Lobby 20"
+    echo "$lobby_notice"
     echo "tap BtnPlayOnlineGame"
     [ "$variant" = quick ] && echo "set ToggleOneGoti on" && echo "wait 1"
     echo "tap-text Entry: 10"
