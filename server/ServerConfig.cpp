@@ -112,9 +112,8 @@ Result<void> Validate(const ServerConfig& c) {
     if (r.ActionTime < 1 || r.ActionTime > 600 || r.PawnSelectTime < 1 || r.PawnSelectTime > 600)
         return MakeError("Referee: ActionTime and PawnSelectTime must be 1-600");
     if (r.MaxTurnSkip < 1 || r.MaxTurnSkip > 5) return MakeError("Referee: MaxTurnSkip must be 1-5");
-    if (r.SearchSeconds < 1 || r.SearchSeconds > 3600) return MakeError("Referee: SearchSeconds must be 1-3600");
-    if (r.PrivateWaitSeconds < 1 || r.PrivateWaitSeconds > 3600)
-        return MakeError("Referee: PrivateWaitSeconds must be 1-3600");
+    if (r.SearchSeconds < 1 || r.SearchSeconds > 3600 || r.PrivateWaitSeconds < 1 || r.PrivateWaitSeconds > 3600)
+        return MakeError("Referee: SearchSeconds and PrivateWaitSeconds must be 1-3600");
     if (!PaiseFromRupees(r.EvenOddCost) || !PaiseFromRupees(r.EmojiCost) || r.EvenOddCount < 0 ||
         r.EvenOddPurchases < 0)
         return MakeError("Referee: costs must be rupee amounts, counts 0 or more");

@@ -88,7 +88,7 @@ struct RefereeConfig {
     int PawnSelectTime = 10;   // to choose a pawn
     int MaxTurnSkip = 3;       // missed rolls that put a player out
     int SearchSeconds = 60;    // a public table waits this long for its players
-    int PrivateWaitSeconds = 300;  // a private table waits this long for the friends to join and be ready
+    int PrivateWaitSeconds = 300;  // a private table waits this long to fill
     bool IsEvenOddEnable = true;
     double EvenOddCost = 5;    // rupees per purchase
     int EvenOddCount = 3;      // parity choices per purchase

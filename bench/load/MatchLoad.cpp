@@ -4,6 +4,7 @@
 #include "bench/load/HubHandshake.h"
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <deque>
 #include <future>
@@ -115,8 +116,8 @@ struct Bot : std::enable_shared_from_this<Bot> {
     int myPos = -1;
     rules::BoardPawns board = rules::kEmptyBoard;
     std::vector<std::pair<std::string, int>> seats;
-    bool initPending = false, clickPending = false;
-    Clock::time_point initSentAt{}, clickSentAt{};
+    bool clickPending = false;
+    Clock::time_point clickSentAt{};
 
     // ---- the socket ----
     void Call(std::string_view method, const std::string& argument) {
@@ -253,8 +254,6 @@ struct Bot : std::enable_shared_from_this<Bot> {
                 seatedOnce = true;
                 counters.seated.fetch_add(1, std::memory_order_relaxed);
             }
-            initPending = true;
-            initSentAt = Clock::now();
             Raise(LEventCode::GAME_INIT, UserEventData(userId));
         } else if (method == HubClientMethod::OnRoomJoinFailed || method == HubClientMethod::OnConnectUserFailed) {
             counters.refusals.fetch_add(1, std::memory_order_relaxed);
@@ -273,10 +272,6 @@ struct Bot : std::enable_shared_from_this<Bot> {
         auto code = ParseEventMethod(event.Method);
         if (!code) return;
         switch (static_cast<LEventCode>(*code)) {
-            case LEventCode::TABLE_INFO:
-                if (initPending) Sample(initSentAt);
-                initPending = false;
-                break;
             case LEventCode::SET_PLAYER_DATA:
                 if (auto list = ReadData<std::vector<LPlayerData>>(event)) {
                     seats.clear();
@@ -428,11 +423,18 @@ MatchLoadResult MatchLoadClient::Run(double seconds, const std::function<void(bo
 
     // Set-up: every bot signed up and seated (or the time-out).
     const auto setupStart = Clock::now();
-    for (;;) {
+    for (int tick = 1;; ++tick) {
         int seated = 0;
-        for (const auto& c : s.counters) seated += c->seated.load();
+        uint64_t refused = 0;
+        for (const auto& c : s.counters) {
+            seated += c->seated.load();
+            refused += c->refusals.load();
+        }
         result.seated = seated;
         if (seated >= bots || std::chrono::duration<double>(Clock::now() - setupStart).count() > s.options.setupTimeout) break;
+        if (tick % 100 == 0)
+            std::fprintf(stderr, "ludo-load: set-up: %d of %d bots seated, %llu refusals\n", seated, bots,
+                         static_cast<unsigned long long>(refused));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     result.setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();

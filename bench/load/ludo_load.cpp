@@ -219,6 +219,7 @@ int main(int argc, char** argv) {
     options.cipherText = EncodeEnvelope(request, *cipher);
 
     ServerProcess server;
+    char configPath[] = "/tmp/ludo-load-config-XXXXXX";
     int pid = s.serverPid;
     if (!s.target.empty()) {
         const auto colon = s.target.rfind(':');
@@ -231,6 +232,17 @@ int main(int argc, char** argv) {
     } else {
         std::vector<std::string> args = {"--io-threads", std::to_string(s.serverIoThreads), "--workers",
                                          std::to_string(s.serverWorkers)};
+        // A match load signs up thousands of bots from one address: the server it starts allows that.
+        if (s.matches > 0) {
+            const int fd = mkstemp(configPath);
+            if (fd < 0) return Usage("cannot write the server's configuration");
+            const std::string config =
+                R"({"Limits": {"SignUpsPerSource": {"Count": 1000000, "WindowSeconds": 3600}}})";
+            const bool written = write(fd, config.data(), config.size()) == static_cast<ssize_t>(config.size());
+            close(fd);
+            if (!written) return Usage("cannot write the server's configuration");
+            args.insert(args.end(), {"--config", configPath});
+        }
         if (!s.pauseScale.empty()) args.insert(args.end(), {"--referee-pause-scale", s.pauseScale});
         auto started = server.Start(s.server, args, s.aesKey, s.serverCpus);
         if (!started) {
@@ -241,7 +253,11 @@ int main(int argc, char** argv) {
         pid = server.Pid();
     }
 
-    if (s.matches > 0) return RunMatches(s, options.host, options.port, pid);
+    if (s.matches > 0) {
+        const int code = RunMatches(s, options.host, options.port, pid);
+        if (s.target.empty()) unlink(configPath);  // the server has read it
+        return code;
+    }
 
     std::printf("ludo-load: %d connections to %s:%u, rpc \"%s\", %s, %d client threads\n", s.connections,
                 options.host.c_str(), options.port, s.rpc.c_str(),

@@ -37,7 +37,6 @@ namespace ludo::server {
 class LudoPlugin final : public RoomPlugin {
 public:
     explicit LudoPlugin(RefereeHost& host);
-    ~LudoPlugin() override;
 
     void OnCreated(RoomContext& room) override;
     void OnPlayerJoined(RoomContext& room, const RoomPlayer& player) override;
@@ -83,9 +82,12 @@ private:
     void OnReady(RoomContext& room, Seat& seat, const ReceivedEnvelope& event);
     void StartMatch(RoomContext& room);
     void Started(RoomContext& room, const MatchStartOutcome& outcome);
+    void ArmWait(RoomContext& room, int seconds);
     void SearchTimedOut(RoomContext& room);
     void CloseTable(RoomContext& room, const std::string& message);
     void RemoveSeat(RoomContext& room, const std::string& userId);
+    // A player who cannot pay the stake: told so and sent back (nobody is charged).
+    void RefuseUnpaid(RoomContext& room, const std::string& userId);
     LPlayerData PlayerDataOf(const Seat& seat) const;
     int FreePos() const;
 
@@ -172,7 +174,6 @@ private:
     double startedAt_ = 0;
     std::int64_t startedUnix_ = 0;
     MatchLog log_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace ludo::server

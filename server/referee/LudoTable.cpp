@@ -114,8 +114,6 @@ ResolvedTable ResolveTable(Storage& storage, const RefereeConfig& config, const 
 
 LudoPlugin::LudoPlugin(RefereeHost& host) : host_(host) {}
 
-LudoPlugin::~LudoPlugin() { *alive_ = false; }
-
 // ---- helpers ---------------------------------------------------------------------------------
 
 LudoPlugin::Seat* LudoPlugin::FindSeat(const std::string& userId) {
@@ -197,11 +195,7 @@ void LudoPlugin::OnCreated(RoomContext& room) {
     const Room& r = room.GetRoom();
     table_.MaxPlayer = r.MaxPlayers;
     const RefereeConfig config = host_.Config();
-    // A public table searches for players; a private one waits for the friends its code was
-    // shared with. Either closes, moving no coin, when its time is up before the start.
-    const int wait = r.IsPublic ? config.SearchSeconds : config.PrivateWaitSeconds;
-    searchEnds_ = room.Now() + wait;
-    searchTimer_ = room.Schedule(wait, [this](RoomContext& c) { SearchTimedOut(c); });
+    ArmWait(room, r.IsPublic ? config.SearchSeconds : config.PrivateWaitSeconds);
     host_.RunStorage(r.RoomId, [this, config, lobby = r.LobbyName, name = r.RoomName, seats = r.MaxPlayers, mode = r.Mode,
                                 isPublic = r.IsPublic](Storage& storage) -> RefereeHost::Continuation {
         ResolvedTable resolved = ResolveTable(storage, config, lobby, name, seats, mode, isPublic);
@@ -214,6 +208,13 @@ void LudoPlugin::OnCreated(RoomContext& room) {
             Resolved(c, resolved.table, resolved.why);
         };
     });
+}
+
+// The table waits this long to fill (a public search, a private waiting room); then it closes.
+void LudoPlugin::ArmWait(RoomContext& room, int seconds) {
+    if (searchTimer_) room.Cancel(searchTimer_);
+    searchEnds_ = room.Now() + seconds;
+    searchTimer_ = room.Schedule(seconds, [this](RoomContext& c) { SearchTimedOut(c); });
 }
 
 void LudoPlugin::Resolved(RoomContext& room, std::optional<TableInfoModel> table, std::string why) {
@@ -231,10 +232,21 @@ void LudoPlugin::Resolved(RoomContext& room, std::optional<TableInfoModel> table
     table_.LobbyId = r.LobbyId;
     table_.RoomId = r.RoomId;
     phase_ = Phase::Filling;
+    // Seats read before the stake was known: those who cannot pay it are refused now.
+    std::vector<std::string> unpaid;
+    for (const auto& seat : seats_)
+        if (seat.loaded && seat.Coins < bet_) unpaid.push_back(seat.UserId);
+    for (const auto& userId : unpaid) RefuseUnpaid(room, userId);
     for (auto& seat : seats_) {
         if (seat.inited) SendTable(room, seat);
     }
     CheckFull(room);
+}
+
+void LudoPlugin::RefuseUnpaid(RoomContext& room, const std::string& userId) {
+    Flash(room, userId, std::string(rpc::msg::kInsufficientCoins), MessageType::Flash);
+    ToUser(room, userId, LEventCode::GAME_LEAVE_RESPONSE, json::Json::object());
+    RemoveSeat(room, userId);
 }
 
 void LudoPlugin::OnPlayerJoined(RoomContext& room, const RoomPlayer& player) {
@@ -273,12 +285,7 @@ void LudoPlugin::LoadSeat(RoomContext& room, const std::string& userId) {
             seat->HudData = json::ToJsonText(HudDataModel{profile.Earnings, profile.GWon, profile.WinR, profile.TwoPWin,
                                                           profile.FourPWin, profile.PvtTblWin});
             seat->loaded = true;
-            if (phase_ != Phase::Resolving && seat->Coins < bet_) {
-                Flash(c, userId, std::string(rpc::msg::kInsufficientCoins), MessageType::Flash);
-                ToUser(c, userId, LEventCode::GAME_LEAVE_RESPONSE, json::Json::object());
-                RemoveSeat(c, userId);
-                return;
-            }
+            if (phase_ != Phase::Resolving && seat->Coins < bet_) return RefuseUnpaid(c, userId);
             SendPlayers(c);
             CheckFull(c);
         };
@@ -303,7 +310,6 @@ void LudoPlugin::OnPlayerLeft(RoomContext& room, const RoomPlayer& player, Leave
 }
 
 void LudoPlugin::OnClosing(RoomContext&) {
-    *alive_ = false;
     if (phase_ == Phase::Playing) host_.Log("referee: room closing with match " + handId_ + " unfinished");
 }
 
@@ -314,8 +320,12 @@ void LudoPlugin::RemoveSeat(RoomContext& room, const std::string& userId) {
     seats_.erase(it);
     ToOthers(room, userId, LEventCode::STANDUP_RESPONSE, gone);
     if (phase_ == Phase::ReadyCheck) {
+        // Back to waiting for a player: the waiting room and its countdown again.
         phase_ = Phase::Filling;
         for (auto& s : seats_) s.ready = false;
+        ArmWait(room, host_.Config().PrivateWaitSeconds);
+        for (const auto& s : seats_)
+            if (s.inited) SendWaitInfo(room, s);
     }
     SendPlayers(room);
 }
@@ -384,6 +394,8 @@ void LudoPlugin::CheckFull(RoomContext& room) {
     for (const auto& s : seats_)
         if (!s.loaded) return;
     if (table_.gameType == GameType::ONLINE) return StartMatch(room);
+    if (searchTimer_) room.Cancel(searchTimer_);
+    searchTimer_ = 0;
     phase_ = Phase::ReadyCheck;
     std::vector<ReadyDataModel> ready;
     for (auto& s : seats_) {
@@ -467,19 +479,13 @@ void LudoPlugin::Started(RoomContext& room, const MatchStartOutcome& outcome) {
         handId_.clear();
         phase_ = Phase::Filling;
         room.SetOpen(true);
-        for (const auto& userId : outcome.Unpaid) {
-            Flash(room, userId, std::string(rpc::msg::kInsufficientCoins), MessageType::Flash);
-            ToUser(room, userId, LEventCode::GAME_LEAVE_RESPONSE, json::Json::object());
-            RemoveSeat(room, userId);
-        }
+        for (const auto& userId : outcome.Unpaid) RefuseUnpaid(room, userId);
         std::vector<std::string> leavers;
         for (const auto& s : seats_)
             if (s.leaving) leavers.push_back(s.UserId);
         for (const auto& userId : leavers) RemoveSeat(room, userId);
         const RefereeConfig& config = host_.Config();
-        const int wait = table_.gameType == GameType::ONLINE ? config.SearchSeconds : config.PrivateWaitSeconds;
-        searchEnds_ = room.Now() + wait;
-        searchTimer_ = room.Schedule(wait, [this](RoomContext& c) { SearchTimedOut(c); });
+        ArmWait(room, table_.gameType == GameType::ONLINE ? config.SearchSeconds : config.PrivateWaitSeconds);
         return;
     }
     for (const auto& user : outcome.Users)

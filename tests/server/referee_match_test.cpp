@@ -271,6 +271,21 @@ TEST_F(RefereeMatch, each_mode_plays_with_its_tokens_to_a_winner) {
     }
 }
 
+TEST_F(RefereeMatch, a_player_who_cannot_pay_the_stake_is_refused_before_the_start_and_nobody_is_charged) {
+    auto bots = SignUpBots(*server_, "9800000130", 1);
+    ASSERT_EQ(bots.size(), 1u);
+    auto& poor = *bots[0];
+    ASSERT_TRUE(poor.JoinPublic("ONLINE_CLASSIC_2_500", 2).ok());  // 500 rupees; the bot has 100
+    poor.Init();
+    auto flash = poor.WaitFor(LEventCode::FLASH_MESSAGE);
+    ASSERT_TRUE(flash.has_value());
+    EXPECT_EQ(flash->Data["Msg"], "Insufficient coin to play game!");
+    EXPECT_TRUE(poor.WaitFor(LEventCode::GAME_LEAVE_RESPONSE).has_value());
+    Books books(server_->DataDir());
+    EXPECT_EQ(books.Balance(poor.Profile().UserId), 10000);
+    EXPECT_EQ(books.LedgerRows(poor.Profile().UserId, "match stake"), 0);
+}
+
 TEST_F(RefereeMatch, a_private_table_is_created_joined_by_code_readied_and_played) {
     auto bots = SignUpBots(*server_, "9800000030", 2);
     ASSERT_EQ(bots.size(), 2u);
@@ -410,26 +425,23 @@ TEST_F(RefereeMatch, power_ups_auto_roll_and_emoji_are_the_servers_and_charged_b
     EXPECT_EQ(bought->Data["EOCount"], 3);
     EXPECT_EQ(bought->Data["Coins"], 85);  // 100 - the stake 10 - the power-up 5
     EXPECT_EQ(bought->Data["IsCanBuyEO"], false);
-    // EVEN before the roll: an odd upcoming value is re-derived within the parity and announced.
+    // EVEN before the roll: the upcoming value is re-derived within the parity (from the same
+    // byte, so it may change even when it was even) and a change is announced.
     mover.Raise(LEventCode::SET_EVEN_ODD, EvenOddChoiceEventData(me, NumberChoice::EVEN));
-    int dice = turn->Data["DiceNumber"];
-    if (dice % 2 == 1) {
-        auto update = mover.WaitFor(LEventCode::SET_PLAYER_TURN);
-        ASSERT_TRUE(update.has_value());
-        EXPECT_EQ(update->Data["SetTimer"], false);
-        dice = update->Data["DiceNumber"];
-        EXPECT_EQ(dice % 2, 0);
-    }
-    mover.Raise(LEventCode::ON_DICE_ROLL, DiceRollEventData(me, dice));
+    mover.Raise(LEventCode::ON_DICE_ROLL, DiceRollEventData(me, turn->Data["DiceNumber"]));
     auto used = mover.WaitFor(LEventCode::UPDATE_EVEN_ODD_COUNT);
     ASSERT_TRUE(used.has_value());
     EXPECT_EQ(used->Data["EOCount"], 2);
+    int dice = turn->Data["DiceNumber"];
+    for (const auto& e : mover.Events())
+        if (e.Method == EventMethod(LEventCode::SET_PLAYER_TURN) && e.Data["UserId"] == me && e.Data["SetTimer"] == false)
+            dice = e.Data["DiceNumber"];
+    EXPECT_EQ(dice % 2, 0);
     // The other player hands its rolls to the server; an emoji costs its sender.
     other.Raise(LEventCode::SET_AUTO_DICE_ROLL, AutoDiceRollEventData(other.Profile().UserId, true));
     ASSERT_TRUE(mover.Client().Broadcast(mover.Room(), BroadcastMethod::SendEmoji,
                                          json::ToJsonTree(EmojiDataModel{me, other.Profile().UserId, other.MyPos(), Emoji::Tea})));
     mover.options.roll = true;
-    if (dice == 6) mover.Raise(LEventCode::ON_PAWN_CLICK, PawnClickEventData(me, 0, dice));
     auto results = PlayAll(bots);
     ASSERT_EQ(results[0].size(), 2u);
 
