@@ -148,7 +148,10 @@ void RpcController::OnChangePassword(const BaseDataModel& r) {
 
 void RpcController::OnEditProfile(const BaseDataModel& r) {
     NetApp::HideDataLoader();
-    if (Refused(r)) return;
+    if (Refused(r)) {
+        EventDelegateEditProfileRefused.Invoke(MessageOf(r));
+        return;
+    }
     auto edited = Read<EditProfileResModel>(r);
     if (!edited) return;
     const auto stored = PreferenceManager::GetUserProfile();

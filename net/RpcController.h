@@ -60,6 +60,7 @@ public:
     // The start-up reply stored a new screen scale.
     static inline Event<> OnGetScaleRatio;
     Event<const EditProfileResModel&> EventDelegateEditProfile;
+    Event<const std::string&> EventDelegateEditProfileRefused;  // the refusal's message (after its toast)
     Event<const UserCoinBalanceResModel&> EventDelegateClaimGiftRes;
     Event<const std::string&> EventDelegateProfilePicUpdated;  // the new picture address
     Event<> EventUserProfileUpdated;

@@ -3,6 +3,7 @@
 // profile editing and the win history of the profile.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/json/Json.h"
 #include "core/wire/AccountEnums.h"
@@ -56,7 +57,8 @@ struct RetrievePinResModel {
 };
 LUDO_RECORD(RetrievePinResModel, Pin)
 
-// "editprofileguid" request; `Guid` is the stored profile's.
+// "editprofileguid" request; `Guid` is the stored profile's. `Otp` is the code sent to a new
+// `MobNo` (empty: none yet; the server then sends one and refuses with kEditProfileOtpSent).
 struct EditProfileReqModel {
     std::string Guid;
     std::string UserId;
@@ -65,8 +67,14 @@ struct EditProfileReqModel {
     std::string PPic;
     std::string ReferredBy;
     std::string MobNo;
+    std::string Otp;
 };
-LUDO_RECORD(EditProfileReqModel, Guid, UserId, UName, CountryId, PPic, ReferredBy, MobNo)
+LUDO_RECORD(EditProfileReqModel, Guid, UserId, UName, CountryId, PPic, ReferredBy, MobNo, Otp)
+
+// The refusal of an edit that sets a new mobile number without its code: a code went to that
+// number, and the same edit sent again with it in `Otp` takes the number.
+inline constexpr std::string_view kEditProfileOtpSent =
+    "OTP sent to the new mobile number! Enter it to confirm the change.";
 
 // "editprofileguid" reply. An empty text means "not changed": the stored profile keeps its
 // value for it.

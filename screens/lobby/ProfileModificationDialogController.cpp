@@ -12,6 +12,7 @@
 #include "screens/lobby/CountryDialogController.h"
 #include "screens/lobby/LobbyController.h"
 #include "screens/signin/AccountPanels.h"
+#include "screens/signin/OtpVerificationDialogController.h"
 #include "screens/signin/ScreenWidgets.h"
 
 namespace ludo {
@@ -34,6 +35,23 @@ ui::InputField* AddLabelledField(ui::Node* panel, std::string name, std::string 
     t->SetAlignment(ui::TextAnchor::MiddleLeft);
     return sui::AddInputField(panel, std::move(name), std::move(placeholder), type, limit, {width, 110},
                               {(width - 820) / 2, y});
+}
+
+// The code step over the form: a shade that takes the form's taps and a panel with the OTP body
+// of the sign-in panels.
+void AddOtpStep(ui::Node* root, ProfileModificationDialogController::Parts& p) {
+    p.otpStep = root->AddChild(dui::FullScreen("PanelMobileOtp"));
+    p.otpStep->SetActive(false);
+    dui::AddShade(p.otpStep, "ImgOtpShade");
+    constexpr Vec2 kSize{960, 860};
+    ui::Node* panel = dui::AddImage(p.otpStep, "OtpPanel", dui::kDialogFrame, kSize, {0, -80})->GetNode();
+    dui::AddTitle(panel, "Verify Mobile No.");
+    p.btnOtpBack = sui::AddIconButton(panel, "BtnOtpBack", sui::kButtonBack, {-kSize.x / 2 + 70, kSize.y / 2 - 90}, 112);
+    account_ui::OtpPanelBody body = account_ui::AddOtpPanelBody(panel);
+    p.inputFieldOtp = body.inputFieldOtp;
+    p.txtOtpMessage = body.txtErrorMsg;
+    p.btnResendOtp = body.btnResendOtp;
+    p.btnConfirmOtp = dui::AddButton(panel, "BtnConfirmOtp", dui::kButtonPrimary, "CONFIRM", {640, 136}, {0, -270});
 }
 
 }  // namespace
@@ -75,6 +93,7 @@ ProfileModificationDialogController* ProfileModificationDialogController::Build(
                                         "Upload Photo", {400, 120}, {-215, -590});
     p.btnSave = dui::AddButton(w.mainPanel, "BtnSave", ingame::InGamePictures::PillPrimary, "Save", {400, 120},
                                {215, -590});
+    AddOtpStep(root, p);
     p.countryDialog = CountryDialogController::Build(parent);
     auto* dialog = root->AddBehaviour<ProfileModificationDialogController>(p);
     p.countryDialog->SetEditor(dialog);
@@ -82,7 +101,7 @@ ProfileModificationDialogController* ProfileModificationDialogController::Build(
 }
 
 ProfileModificationDialogController::ProfileModificationDialogController(const Parts& parts)
-    : DialogBase(parts.mainPanel), parts_(parts) {
+    : DialogBase(parts.mainPanel), parts_(parts), countdown_(parts.txtOtpMessage, parts.btnResendOtp) {
     OpenStyle = AnimationStyle::LeftSlide;
     CloseStyle = AnimationStyle::LeftSlide;
 }
@@ -101,15 +120,20 @@ void ProfileModificationDialogController::OnEnable() {
         const ui::Ref<ProfileModificationDialogController> self(this);
         const ListenerId edited = rpc->EventDelegateEditProfile.AddListener([self](const EditProfileResModel&) {
             if (!self) return;
+            self->CloseOtpStep();
             self->SetUserData();
             self->HideDialog();
+        });
+        const ListenerId refused = rpc->EventDelegateEditProfileRefused.AddListener([self](const std::string& message) {
+            if (self) self->OnEditRefused(message);
         });
         const ListenerId picture = rpc->EventDelegateProfilePicUpdated.AddListener([self](const std::string&) {
             if (self) self->HideDialog();
         });
-        unsubscribe_.push_back([rpc, edited, picture] {
+        unsubscribe_.push_back([rpc, edited, refused, picture] {
             if (RpcController::Instance() != rpc) return;
             rpc->EventDelegateEditProfile.RemoveListener(edited);
+            rpc->EventDelegateEditProfileRefused.RemoveListener(refused);
             rpc->EventDelegateProfilePicUpdated.RemoveListener(picture);
         });
     }
@@ -132,6 +156,8 @@ void ProfileModificationDialogController::OnEnable() {
 
 void ProfileModificationDialogController::OnDisable() {
     for (auto& remove : std::exchange(unsubscribe_, {})) remove();
+    CloseOtpStep();
+    pending_.reset();
     DialogBase::OnDisable();
 }
 
@@ -204,6 +230,12 @@ void ProfileModificationDialogController::BindButtons() {
         if (parts_.countryDialog) parts_.countryDialog->InitDialog();
     });
     Bind(parts_.btnUploadPicture, [this] { UploadImage(); });
+    Bind(parts_.btnConfirmOtp, [this] { ConfirmOtp(); });
+    // Sent again without a code, the edit makes the server send a new one.
+    Bind(parts_.btnResendOtp, [this] {
+        if (pending_) Send(*pending_);
+    });
+    Bind(parts_.btnOtpBack, [this] { CloseOtpStep(); });
 }
 
 void ProfileModificationDialogController::Save() {
@@ -240,7 +272,34 @@ void ProfileModificationDialogController::EditProfile() {
         LogLine("profile editor: the country field names no single country; nothing sent");
         return;
     }
-    if (auto* rpc = RpcController::Instance()) rpc->EditProfile(*request);
+    pending_ = *request;
+    Send(*request);
+}
+
+void ProfileModificationDialogController::Send(const EditProfileReqModel& request) {
+    if (auto* rpc = RpcController::Instance()) rpc->EditProfile(request);
+}
+
+void ProfileModificationDialogController::OnEditRefused(const std::string& message) {
+    // Any other refusal (a wrong code among them) has had its toast and leaves things as they are.
+    if (message != kEditProfileOtpSent || !pending_ || !parts_.otpStep) return;
+    account_ui::Clear(parts_.inputFieldOtp);
+    parts_.otpStep->SetActive(true);
+    countdown_.Restart(*this);
+}
+
+void ProfileModificationDialogController::ConfirmOtp() {
+    const std::string otp = TrimmedText(parts_.inputFieldOtp);
+    if (account_ui::Characters(otp) != 4) return account_ui::Toast(OtpVerificationDialogController::kInvalidOtp);
+    if (!pending_) return;
+    EditProfileReqModel request = *pending_;
+    request.Otp = otp;
+    Send(request);
+}
+
+void ProfileModificationDialogController::CloseOtpStep() {
+    countdown_.Stop(*this);
+    if (parts_.otpStep) parts_.otpStep->SetActive(false);
 }
 
 void ProfileModificationDialogController::UploadImage() {

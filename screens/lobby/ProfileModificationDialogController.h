@@ -12,6 +12,12 @@
 // and then sends "editprofileguid" (EditProfile): empty name and referrer fields send the stored
 // values, the country is the one whose Name equals the field exactly (nothing is sent when not
 // exactly one does), and PPic is the chosen default picture's id or the stored PPic.
+// A new mobile number is taken only with its code: the server sends one to the number and
+// refuses the edit with kEditProfileOtpSent, upon which the code step (PanelMobileOtp, over the
+// form) asks for the 4 digits with the resend countdown of the sign-in panels. BtnConfirmOtp
+// sends the same edit again with the code; BtnResendOtp sends it without one (a new code);
+// BtnOtpBack returns to the form. A wrong code leaves the step open behind the server's toast;
+// the stored profile changes only with the server's success.
 // BtnUploadPicture picks a photo, scales it to 480 pixels high, and posts it as Base64 JPEG.
 // Main thread only.
 #include <optional>
@@ -24,6 +30,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 #include "screens/lobby/ProfileRecords.h"
+#include "screens/signin/OtpResendCountdown.h"
 
 namespace ludo {
 
@@ -48,6 +55,13 @@ public:
         ui::Button* btnSave;
         ui::Button* btnUploadPicture;
         CountryDialogController* countryDialog;
+        // The code step.
+        ui::Node* otpStep;
+        ui::InputField* inputFieldOtp;
+        ui::Text* txtOtpMessage;
+        ui::Button* btnResendOtp;
+        ui::Button* btnConfirmOtp;
+        ui::Button* btnOtpBack;
     };
 
     static ProfileModificationDialogController* Build(ui::Node* parent);
@@ -66,6 +80,8 @@ public:
     const std::vector<ui::Toggle*>& GridToggles() const { return gridToggles_; }
     // The country dialog reports the name of a confirmed country here.
     void ShowCountry(const std::string& countryId);
+    // The edit waiting for the code of its new mobile number (shown while the code step is).
+    const std::optional<EditProfileReqModel>& PendingEdit() const { return pending_; }
 
 protected:
     void OnEnable() override;
@@ -76,11 +92,17 @@ private:
     void ApplyLockState();
     void BuildGrid();
     void Save();
+    void Send(const EditProfileReqModel& request);
+    void OnEditRefused(const std::string& message);
+    void ConfirmOtp();
+    void CloseOtpStep();
 
     Parts parts_;
     std::vector<CountryModel> dataList_;
     std::vector<DefaultPicModel> pictures_;
     std::string image_;
+    std::optional<EditProfileReqModel> pending_;  // the last edit sent, without a code
+    OtpResendCountdown countdown_;
     std::vector<ui::NodeRef> itemList_;
     std::vector<ui::Toggle*> gridToggles_;
     std::vector<std::function<void()>> unsubscribe_;

@@ -393,9 +393,7 @@ Answer EditProfile(Env& env, Call& call) {
             auto other = env.storage.FindUserByMobile(*mob);
             if (!other) return Failed(env, "editprofile", other.error());
             if (*other) return Answer::Refuse("Mobile No. is already registered with another account!");
-            const std::string otp = call.data.contains("Otp") && call.data["Otp"].is_string()
-                                        ? Trimmed(call.data["Otp"].get<std::string>())
-                                        : std::string();
+            const std::string otp = Trimmed(req->Otp);
             if (otp.empty()) {
                 if (auto issued = IssueOtp(env, *mob, OtpPurpose::Reg); issued != OtpIssue::Sent)
                     return RefuseIssue(issued);

@@ -39,8 +39,7 @@ inline constexpr std::string_view kInvalidPin = "Pin must be of 6 digits!";
 inline constexpr std::string_view kInsufficientCoins = "Insufficient coin to play game!";
 inline constexpr std::string_view kInvalidRoomCode = "Invalid room code!";
 inline constexpr std::string_view kTooManyTries = "Too many attempts! Please try again later.";
-inline constexpr std::string_view kMobileOtpSent =
-    "OTP sent to the new mobile number! Enter it to confirm the change.";
+inline constexpr std::string_view kMobileOtpSent = kEditProfileOtpSent;  // the client waits for it
 inline constexpr std::string_view kBusy = "Server is busy! Please try again later.";
 }  // namespace msg
 

@@ -250,7 +250,7 @@ TEST_F(Rpc, requests_carry_their_data_with_the_stored_user_filled_in) {
         {RPC::GET_CONTACT_US_DATA, [](RpcController& r) { r.GetContactUsData(); }, R"({"AppVer":"1.0","Platform":"Android"})"},
         {RPC::GET_ONLINE_PLAYERS, [](RpcController& r) { r.GetOnlinePlayers(); }, "null"},
         {RPC::EDIT_PROFILE, [](RpcController& r) { EditProfileReqModel e; e.UserId = "42"; e.UName = "Ravi"; r.EditProfile(e); },
-         R"({"Guid":"g-42","UserId":"42","UName":"Ravi","CountryId":"","PPic":"","ReferredBy":"","MobNo":""})"},
+         R"({"Guid":"g-42","UserId":"42","UName":"Ravi","CountryId":"","PPic":"","ReferredBy":"","MobNo":"","Otp":""})"},
     };
     for (const auto& c : cases) {
         c.ask(*rpc_);

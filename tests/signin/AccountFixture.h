@@ -110,6 +110,12 @@ protected:
         rt_->engine.Advance(0);
     }
     void StopApp() { rt_.reset(); }
+    // The back end and a first start of the app, up to the sign-in screen.
+    void StartAtLogin() {
+        StartServer();
+        StartApp();
+        ASSERT_TRUE(WaitScreen(Constant::SCENE_LOGIN));
+    }
 
     bool RunUntil(const std::function<bool()>& done, double watchdogSeconds = 20) {
         return rt_->engine.RunUntil(done, watchdogSeconds);

@@ -21,9 +21,7 @@ class SignIn : public AccountFixture {
 protected:
     void SetUp() override {
         AccountFixture::SetUp();
-        StartServer();
-        StartApp();
-        ASSERT_TRUE(WaitScreen(Constant::SCENE_LOGIN));
+        StartAtLogin();
     }
     void ClearField(std::string_view name) {
         ui::Node* n = rt_->tree.FindShown(name);
