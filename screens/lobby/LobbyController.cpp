@@ -136,7 +136,7 @@ void LobbyController::Subscribe() {
     unsubscribe_.push_back(ListenWhileShown(SignalRConnection::ConnectionStateChanged,
                                   [self](SignalRConnection*, ConnectionState before, ConnectionState now) {
                                       if (self && now == ConnectionState::Connected && before != now)
-                                          self->OnReconnectedToServer();
+                                          self->OnReconnectedToServer(before);
                                   }));
     const int push = PushMessaging::Subscribe(
         [self](const std::string& token) {
@@ -239,30 +239,30 @@ void LobbyController::OnReconnectUser() {
     const ui::Ref<LobbyController> self(this);
     server->Disconnect([server, self] {
         if (ServerManager::Instance() != server) return;
-        server->Connect(
-            [server, self] {
-                HideLoader();
-                if (!self || self->IsGuest() || ApplicationManager::IsOfflineMode()) return;
-                server->ConnectUser(
-                    self->userProfile.UserId,
-                    [self] {
-                        auto* rpc = RpcController::Instance();
-                        if (self && rpc)
-                            rpc->GetUserData(self->userProfile.UserId, [self](const UserProfileModel&) {
-                                if (self) self->ReloadProfile();
-                            });
-                    },
-                    {});
-            },
-            {});
+        // The new connection's Connected state announces the user (OnReconnectedToServer).
+        server->Connect([] { HideLoader(); }, {});
     });
 }
 
-void LobbyController::OnReconnectedToServer() {
+void LobbyController::OnReconnectedToServer(ConnectionState before) {
     auto* server = ServerManager::Instance();
-    if (!server) return;
-    ShowLoader("");
+    if (!server || IsGuest() || ApplicationManager::IsOfflineMode()) return;
     const ui::Ref<LobbyController> self(this);
+    // A resumed connection keeps its user on the server; a brand-new one (the old one timed out,
+    // the server restarted) is anonymous until it signs in again with the device's stored
+    // credential, which also announces the user and asks for a running match.
+    const auto credentials = PreferenceManager::GetLoginCred();
+    auto* rpc = RpcController::Instance();
+    if (before != ConnectionState::Reconnecting && credentials && rpc) {
+        rpc->LoginUser(
+            *credentials,
+            [self](const UserProfileModel&) {
+                if (self) self->ReloadProfile();
+            },
+            [] { LogLine("lobby: the stored sign-in was refused on the new connection"); });
+        return;
+    }
+    ShowLoader("");
     server->ConnectUser(
         userProfile.UserId,
         [self] {

@@ -127,7 +127,7 @@ private:
     void ShowGuestPrompt();
     void Share();
     void RequestNotice();
-    void OnReconnectedToServer();
+    void OnReconnectedToServer(ConnectionState before);
     // The stored banners, when the profile is locked (then the stored list is cleared).
     void ShowStoredBanners();
     void OnPushToken(const std::string& token);

@@ -70,14 +70,18 @@ protected:
         Device::Reset();
     }
 
-    // The back end with the built-in configuration, changed by `configJson` (ServerConfig keys).
-    void StartServer(const std::string& configJson = "{}") {
-        auto port = server::ServerApp::FindFreePort("127.0.0.1");
-        ASSERT_TRUE(port.ok()) << port.error();
+    // The back end with the built-in configuration, changed by `configJson` (ServerConfig keys),
+    // on a free port or on `port` (a restart where the client expects it).
+    void StartServer(const std::string& configJson = "{}", uint16_t port = 0) {
+        if (port == 0) {
+            auto free = server::ServerApp::FindFreePort("127.0.0.1");
+            ASSERT_TRUE(free.ok()) << free.error();
+            port = *free;
+        }
         server::ServerArguments arguments;
         arguments.DataDir = (temp_ / "server").string();
         arguments.ListenAddress = "127.0.0.1";
-        arguments.Port = *port;
+        arguments.Port = port;
         auto config = server::LoadServerConfigText(configJson, arguments);
         ASSERT_TRUE(config.ok()) << config.error();
         config->PinHashIterations = 1000;  // a test is no attack

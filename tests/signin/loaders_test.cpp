@@ -71,6 +71,27 @@ TEST_F(Loaders, TheLobbyLosingTheServerIsGivenBackAndTheRetriesStayQuiet) {
     EXPECT_TRUE(WaitShown("OfflineGamePanel"));
 }
 
+TEST_F(Loaders, TheLobbySignsInAgainWithTheStoredCredentialWhenTheServerComesBackAfterARestart) {
+    StartServer();
+    StartApp();
+    RegisterThroughScreens("9876500004");
+    StartApp();
+    SignInThroughScreens("9876500004");
+    const auto profile = PreferenceManager::GetUserProfile();
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(RunUntil([&] { return server_->IsSignedInOnline(profile->UserId); }));
+
+    // The restarted server knows no connection: the client's new one must sign in again, with no
+    // OTP, and the lobby's requests are answered again.
+    StopServerAndWaitForTheClose();
+    const uint16_t port = port_;
+    server_.reset();
+    StartServer("{}", port);
+    ASSERT_TRUE(RunUntil([&] { return server_->IsSignedInOnline(profile->UserId); }, 40)) << LastToast();
+    EXPECT_EQ(CountToasts("Please login first!"), 0);
+    EXPECT_EQ(Screen(), Constant::SCENE_LOBBY);
+}
+
 TEST_F(Loaders, AGuestWithTheServerReachableGetsTheLobbyWithoutASpinner) {
     StartServer();
     StartApp();
