@@ -125,6 +125,7 @@ void ServerManager::OnClosed() {
 void ServerManager::OnStateChanged(ConnectionState oldState, ConnectionState newState) {
     SignalRConnection::OnStateChanged(oldState, newState);
     if (newState == ConnectionState::Connected) quietReconnects_ = false;
+    if (newState == ConnectionState::Connected && oldState != ConnectionState::Reconnecting) userAnnounced_ = false;
     if (newState != ConnectionState::Connected && !IsOfflineMode() && !quietReconnects_)
         NetApp::ShowLoader(ServerManagerText::Connecting);
 }
@@ -229,6 +230,7 @@ void ServerManager::ClearActiveRoomIds() {
 }
 
 void ServerManager::OnUserConnected(const LobbyInfo&) {
+    userAnnounced_ = true;
     if (auto connected = OnUserConnect) connected();
 }
 

@@ -68,6 +68,9 @@ public:
     // --- room operations ---
     // Registers the user of this connection; sent at once (connect first).
     void ConnectUser(const std::string& userId, Callback onConnected, Callback onFailed);
+    // Whether the server accepted ConnectUser on the current connection (a brand-new connection
+    // starts anonymous; a resumed one keeps its user).
+    bool IsUserAnnounced() const { return userAnnounced_; }
     // Joins a room of the table: RandomJoin (public search), CreateAndJoin; Join sends nothing.
     void JoinGame(const TableInfoModel& table, GameJoinMode mode, RoomCallback onJoined, RoomCallback onFailed,
                   bool isPublicRoom);
@@ -133,6 +136,7 @@ private:
     ListenerId offlineListener_ = 0;
     double blockedSince_ = -1;       // real time the current loader wait began, -1 when none
     bool quietReconnects_ = false;   // set by an unreachable time-out, cleared once connected
+    bool userAnnounced_ = false;     // the server accepted ConnectUser on the current connection
 };
 
 // Texts the connection shows.

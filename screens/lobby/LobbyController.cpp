@@ -47,6 +47,11 @@ void LobbyController::OnEnable() {
     if (parts_.noticeNotificationCounter) parts_.noticeNotificationCounter->SetActive(PreferenceManager::GetNoticeCounter());
     Subscribe();
     userProfile = PreferenceManager::GetUserProfile().value_or(UserProfileModel{});
+    // Back from a screen during which the connection was made anew (a match cut by a server
+    // restart): the server does not know this user on it yet.
+    if (auto* server = ServerManager::Instance(); server && server->GetConnectionState() == ConnectionState::Connected &&
+                                                  !server->IsUserAnnounced())
+        OnReconnectedToServer(ConnectionState::Connecting);
     // Offline mode means no back end: the counts are asked for only while the lobby is online
     // (a request would otherwise open the hub connection behind the offline flag's back).
     InvokeRepeating(kLobbyCountTimer, 1, 15, [] {
@@ -234,7 +239,11 @@ void LobbyController::OnReconnectUser() {
     // for a connection nobody opens.
     if (IsGuest() || ApplicationManager::IsOfflineMode()) return;
     auto* server = ServerManager::Instance();
-    if (!server || server->GetConnectionState() == ConnectionState::Connected) return;
+    if (!server) return;
+    if (server->GetConnectionState() == ConnectionState::Connected) {
+        if (!server->IsUserAnnounced()) OnReconnectedToServer(ConnectionState::Connecting);
+        return;
+    }
     ShowLoader("");
     const ui::Ref<LobbyController> self(this);
     server->Disconnect([server, self] {

@@ -92,6 +92,30 @@ TEST_F(Loaders, TheLobbySignsInAgainWithTheStoredCredentialWhenTheServerComesBac
     EXPECT_EQ(Screen(), Constant::SCENE_LOBBY);
 }
 
+TEST_F(Loaders, TheLobbyShownAfterAScreenDuringWhichTheServerRestartedSignsInAgain) {
+    StartServer();
+    StartApp();
+    RegisterThroughScreens("9876500005");
+    StartApp();
+    SignInThroughScreens("9876500005");
+    const auto profile = PreferenceManager::GetUserProfile();
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(rt_->screens.LoadScreen(Constant::SCENE_GAME).ok());
+    ASSERT_TRUE(WaitScreen(Constant::SCENE_GAME));
+
+    StopServerAndWaitForTheClose();
+    const uint16_t port = port_;
+    server_.reset();
+    StartServer("{}", port);
+    ASSERT_TRUE(RunUntil([&] { return State() == ConnectionState::Connected; }, 40));
+    RunFor(0.5);
+    EXPECT_FALSE(server_->IsSignedInOnline(profile->UserId));  // nobody on the game screen signs in
+
+    ASSERT_TRUE(rt_->screens.LoadScreen(Constant::SCENE_LOBBY).ok());
+    ASSERT_TRUE(RunUntil([&] { return server_->IsSignedInOnline(profile->UserId); })) << LastToast();
+    EXPECT_EQ(CountToasts("Please login first!"), 0);
+}
+
 TEST_F(Loaders, AGuestWithTheServerReachableGetsTheLobbyWithoutASpinner) {
     StartServer();
     StartApp();
