@@ -24,21 +24,10 @@ keep="${3:-}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/ludo-money.XXXXXX")"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 document="$root/assets/pictures/app_icon.png"
-server_pid=""
 mobile=9812345671
 runs=0
 
-finish() {
-  local code=$?
-  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
-    kill -TERM "$server_pid" 2>/dev/null
-    wait "$server_pid" 2>/dev/null
-  fi
-  if [ -n "$keep" ]; then mkdir -p "$keep" && cp -r "$work"/. "$keep"/; fi
-  rm -rf "$work"
-  exit "$code"
-}
-trap finish EXIT
+source "$(dirname "$0")/e2e_common.sh"
 
 fail() {
   echo "money-e2e: FAILED: $*" >&2
@@ -54,18 +43,7 @@ admin() {
   return $code
 }
 
-"$server_bin" --listen 127.0.0.1:0 --data-dir "$work/server" --dev >"$work/server.out" 2>"$work/server.log" &
-server_pid=$!
-address=""
-for _ in $(seq 1 300); do
-  if line=$(grep -m1 '^listening on ' "$work/server.out" 2>/dev/null); then
-    address="${line#listening on }"
-    break
-  fi
-  kill -0 "$server_pid" 2>/dev/null || fail "ludo-server did not start"
-  sleep 0.1
-done
-[ -n "$address" ] || fail "ludo-server did not report its address"
+start_server 127.0.0.1:0
 echo "money-e2e: back end on $address"
 otp_file="$work/server/dev-otp/$mobile"
 

@@ -25,21 +25,9 @@ arg="${4:-2}"
 variant="${5:-classic}"
 keep="${6:-}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/ludo-online.XXXXXX")"
-server_pid=""
 pids=()
 
-finish() {
-  local code=$?
-  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done
-  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
-    kill -TERM "$server_pid" 2>/dev/null
-    wait "$server_pid" 2>/dev/null
-  fi
-  if [ -n "$keep" ]; then mkdir -p "$keep" && cp -r "$work"/. "$keep"/; fi
-  rm -rf "$work"
-  exit "$code"
-}
-trap finish EXIT
+source "$(dirname "$0")/e2e_common.sh"
 
 fail() {
   echo "e2e: FAILED: $*" >&2
@@ -53,24 +41,7 @@ fail() {
   exit 1
 }
 
-# start_server LISTEN: starts ludo-server on LISTEN (127.0.0.1:0 for any free port) and sets address.
-start_server() {
-  : >"$work/server.out"
-  "$server_bin" --listen "$1" --data-dir "$work/server" --dev --referee-pause-scale 0 \
-    >>"$work/server.out" 2>>"$work/server.log" &
-  server_pid=$!
-  address=""
-  for _ in $(seq 1 300); do
-    if line=$(grep -m1 '^listening on ' "$work/server.out" 2>/dev/null); then
-      address="${line#listening on }"
-      break
-    fi
-    kill -0 "$server_pid" 2>/dev/null || fail "ludo-server did not start"
-    sleep 0.1
-  done
-  [ -n "$address" ] || fail "ludo-server did not report its address"
-}
-start_server 127.0.0.1:0
+start_server 127.0.0.1:0 --referee-pause-scale 0
 echo "e2e: back end on $address"
 
 # start NAME [ADDRESS]: runs client NAME (data folder $work/NAME) on the script $work/NAME.txt in
@@ -308,7 +279,7 @@ restart | drop)
     kill -TERM "$server_pid"
     wait "$server_pid" 2>/dev/null
     echo "e2e: server stopped mid-match"
-    start_server "$address"
+    start_server "$address" --referee-pause-scale 0
     echo "e2e: server back on $address"
     expect_ok s1
     expect_ok s2
