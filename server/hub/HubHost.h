@@ -32,6 +32,12 @@ struct InvokeResult {
     static InvokeResult Failure(std::string message) { return {Kind::Error, std::move(message)}; }
 };
 
+// One call of the server to a client's hub proxy: the method and its one argument.
+struct ClientCall {
+    std::string method;
+    std::string arg;
+};
+
 class HubHost {
 public:
     virtual ~HubHost() = default;

@@ -608,15 +608,21 @@ uint16_t WebServer::Port() const { return impl_->port.load(); }
 // These post while the connection's table shard is locked: Stop empties the table before it
 // destroys the io_contexts, so nothing is ever posted into a context that is going away.
 bool WebServer::Send(const std::string& connectionId, std::string_view method, std::string arg) {
+    std::vector<ClientCall> calls;
+    calls.push_back({std::string(method), std::move(arg)});
+    return Send(connectionId, std::move(calls));
+}
+
+bool WebServer::Send(const std::string& connectionId, std::vector<ClientCall> calls) {
     std::shared_ptr<HubConn> inlineConn;
     const bool found = impl_->table.Visit(connectionId, [&](const std::shared_ptr<HubConn>& conn) {
         if (conn->GetExecutor().running_in_this_thread()) {
-            inlineConn = conn;  // on its own IO thread already: no hop (and no lock held while sending)
+            inlineConn = conn;  // on its own IO thread already: no hop (and no lock held while queueing)
             return;
         }
-        net::post(conn->GetExecutor(), [conn, m = std::string(method), a = std::move(arg)] { conn->SendCall(m, a); });
+        net::post(conn->GetExecutor(), [conn, c = std::move(calls)]() mutable { conn->QueueCalls(std::move(c)); });
     });
-    if (inlineConn) inlineConn->SendCall(method, arg);
+    if (inlineConn) inlineConn->QueueCalls(std::move(calls));
     return found;
 }
 

@@ -74,8 +74,8 @@ struct RoomService::Impl {
           registry(clock, plugins, options.registry) {}
 
     void Flush() {
-        for (auto& message : registry.TakeMessages())
-            if (options.sink) options.sink(message);
+        auto messages = registry.TakeMessages();
+        if (!messages.empty() && options.sink) options.sink(std::move(messages));
     }
 
     // Runs `fn` on the logic thread, then sends what it queued.
