@@ -467,7 +467,7 @@ Result<uint16_t> ServerApp::Start() {
     // The logic thread encrypts each distinct text once (a relay to four seats is one AES pass)
     // and hands each connection the calls of one step together: one frame and one write each.
     roomOptions.sink = [&s, lastPlain = std::string(), lastCipher = std::string()](std::vector<RoomMessage> step) mutable {
-        std::vector<std::pair<std::string, std::vector<ClientCall>>> byConnection;
+        std::vector<ConnectionCalls> byConnection;
         std::unordered_map<std::string_view, size_t> index;
         for (auto& m : step) {
             if (m.json != lastPlain) {
@@ -475,10 +475,10 @@ Result<uint16_t> ServerApp::Start() {
                 lastCipher = s.cipher->Encrypt(m.json);
             }
             auto [it, added] = index.try_emplace(m.connectionId, byConnection.size());
-            if (added) byConnection.emplace_back(m.connectionId, std::vector<ClientCall>{});
-            byConnection[it->second].second.push_back({std::move(m.method), lastCipher});
+            if (added) byConnection.push_back({m.connectionId, {}});
+            byConnection[it->second].calls.push_back({std::move(m.method), lastCipher});
         }
-        for (auto& [connectionId, calls] : byConnection) s.web->Send(connectionId, std::move(calls));
+        s.web->Send(std::move(byConnection));
     };
     s.rooms = std::make_unique<RoomService>(*s.options.plugins, std::move(roomOptions));
 

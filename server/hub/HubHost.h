@@ -38,6 +38,12 @@ struct ClientCall {
     std::string arg;
 };
 
+// The calls for one connection, in order.
+struct ConnectionCalls {
+    std::string connectionId;
+    std::vector<ClientCall> calls;
+};
+
 class HubHost {
 public:
     virtual ~HubHost() = default;

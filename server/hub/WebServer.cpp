@@ -626,6 +626,37 @@ bool WebServer::Send(const std::string& connectionId, std::vector<ClientCall> ca
     return found;
 }
 
+void WebServer::Send(std::vector<ConnectionCalls> batch) {
+    struct Hop {
+        Executor executor;
+        std::vector<const std::string*> ids;
+        std::vector<std::pair<std::shared_ptr<HubConn>, std::vector<ClientCall>>> work;
+    };
+    std::vector<Hop> hops;  // one per IO thread, a handful at most
+    for (auto& [connectionId, calls] : batch) {
+        std::shared_ptr<HubConn> found;
+        impl_->table.Visit(connectionId, [&](const std::shared_ptr<HubConn>& conn) { found = conn; });
+        if (!found) continue;
+        if (found->GetExecutor().running_in_this_thread()) {
+            found->QueueCalls(std::move(calls));
+            continue;
+        }
+        auto hop = std::find_if(hops.begin(), hops.end(), [&](const Hop& h) { return h.executor == found->GetExecutor(); });
+        if (hop == hops.end()) hop = hops.insert(hops.end(), Hop{found->GetExecutor(), {}, {}});
+        hop->ids.push_back(&connectionId);
+        hop->work.emplace_back(std::move(found), std::move(calls));
+    }
+    // As above, the post happens under the table lock of a connection still live on that thread.
+    for (auto& hop : hops)
+        for (const std::string* id : hop.ids)
+            if (impl_->table.Visit(*id, [&](const std::shared_ptr<HubConn>&) {
+                    net::post(hop.executor, [work = std::move(hop.work)]() mutable {
+                        for (auto& [conn, calls] : work) conn->QueueCalls(std::move(calls));
+                    });
+                }))
+                break;
+}
+
 bool WebServer::Abort(const std::string& connectionId) {
     return impl_->table.Visit(connectionId, [](const std::shared_ptr<HubConn>& conn) {
         net::post(conn->GetExecutor(), [conn] { conn->End(false, true); });
