@@ -464,13 +464,21 @@ Result<uint16_t> ServerApp::Start() {
         if (s.refusals.Allow()) s.Log(line);
     };
     roomOptions.registry.onSeatChanged = [&s](const std::string& userId, const Room* room) { s.SeatChanged(userId, room); };
-    // The logic thread encrypts each distinct text once: a relay to four seats is one AES pass.
-    roomOptions.sink = [&s, lastPlain = std::string(), lastCipher = std::string()](const RoomMessage& m) mutable {
-        if (m.json != lastPlain) {
-            lastPlain = m.json;
-            lastCipher = s.cipher->Encrypt(m.json);
+    // The logic thread encrypts each distinct text once (a relay to four seats is one AES pass)
+    // and hands each connection the calls of one step together: one frame and one write each.
+    roomOptions.sink = [&s, lastPlain = std::string(), lastCipher = std::string()](std::vector<RoomMessage> step) mutable {
+        std::vector<ConnectionCalls> byConnection;
+        std::unordered_map<std::string_view, size_t> index;
+        for (auto& m : step) {
+            if (m.json != lastPlain) {
+                lastPlain = m.json;
+                lastCipher = s.cipher->Encrypt(m.json);
+            }
+            auto [it, added] = index.try_emplace(m.connectionId, byConnection.size());
+            if (added) byConnection.push_back({m.connectionId, {}});
+            byConnection[it->second].calls.push_back({std::move(m.method), lastCipher});
         }
-        s.web->Send(m.connectionId, m.method, lastCipher);
+        s.web->Send(std::move(byConnection));
     };
     s.rooms = std::make_unique<RoomService>(*s.options.plugins, std::move(roomOptions));
 

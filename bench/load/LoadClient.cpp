@@ -177,12 +177,18 @@ bool LoadClient::Impl::CheckReply(std::string_view text) const {
     auto frame = json::Parse(text);
     if (!frame || !frame->is_object()) return false;
     const auto& calls = (*frame)["M"];
-    if (!calls.is_array() || calls.empty()) return false;
-    const auto& args = calls[0]["A"];
-    if (!args.is_array() || args.empty() || !args[0].is_string()) return false;
-    auto envelope = DecodeEnvelope(args[0].get<std::string>(), *cipher);
-    return envelope && envelope->Type == RequestType::RPC && json::EqualsIgnoreCase(envelope->Method, options.expectMethod) &&
-           envelope->Status;
+    if (!calls.is_array()) return false;
+    // The server may send several calls in one frame: the reply is one of them.
+    for (const auto& call : calls) {
+        if (!call.is_object()) continue;
+        auto args = call.find("A");
+        if (args == call.end() || !args->is_array() || args->empty() || !(*args)[0].is_string()) continue;
+        auto envelope = DecodeEnvelope((*args)[0].get<std::string>(), *cipher);
+        if (envelope && envelope->Type == RequestType::RPC && json::EqualsIgnoreCase(envelope->Method, options.expectMethod) &&
+            envelope->Status)
+            return true;
+    }
+    return false;
 }
 
 // Waits until every client thread has finished what it was doing (after `measuring` changed).

@@ -39,7 +39,7 @@ namespace {
 // What one client thread counts; its own thread writes, the main thread reads the atomics.
 struct Counters {
     std::vector<uint32_t> latencies;
-    std::atomic<uint64_t> events{0}, completed{0}, started{0}, refusals{0};
+    std::atomic<uint64_t> events{0}, frames{0}, completed{0}, started{0}, refusals{0};
     std::atomic<int> seated{0};
 };
 
@@ -164,6 +164,7 @@ struct Bot : std::enable_shared_from_this<Bot> {
         if (!frame || !frame->is_object()) return;
         auto calls = frame->find("M");
         if (calls == frame->end() || !calls->is_array()) return;
+        if (impl.measuring.load(std::memory_order_relaxed)) counters.frames.fetch_add(1, std::memory_order_relaxed);
         for (const auto& call : *calls) {
             if (!call.is_object() || !call.contains("M") || !call.contains("A")) continue;
             const auto& args = call["A"];
@@ -468,6 +469,7 @@ MatchLoadResult MatchLoadClient::Run(double seconds, const std::function<void(bo
     for (const auto& l : latencies) result.latenciesNs.insert(result.latenciesNs.end(), l.begin(), l.end());
     for (const auto& c : s.counters) {
         result.events += c->events.load();
+        result.callFrames += c->frames.load();
         result.matchesCompleted += c->completed.load();
         result.matchesStarted += c->started.load();
         result.refusals += c->refusals.load();

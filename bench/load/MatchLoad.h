@@ -41,6 +41,7 @@ struct MatchLoadResult {
     uint64_t matchesCompleted = 0;  // during the measured window (SET_WINNER)
     uint64_t matchesStarted = 0;    // during the measured window (GAME_START_RESPONSE)
     uint64_t events = 0;            // game events received during the window
+    uint64_t callFrames = 0;        // ... in this many frames of server calls
     uint64_t refusals = 0;          // failed joins, refused sign-ups, tables that closed
     int stalledMatches = 0;         // matches without a turn in the last part of the window
     double seconds = 0;

@@ -152,8 +152,9 @@ int RunMatches(const Settings& s, const std::string& host, uint16_t port, int pi
                 static_cast<unsigned long long>(result.matchesCompleted),
                 static_cast<unsigned long long>(result.matchesStarted), result.seconds, perSecond,
                 s.matches - result.stalledMatches, s.matches, static_cast<unsigned long long>(result.refusals));
-    std::printf("events: %llu = %.0f/s received\n", static_cast<unsigned long long>(result.events),
-                result.seconds > 0 ? result.events / result.seconds : 0);
+    std::printf("events: %llu = %.0f/s received, %.2f per frame\n", static_cast<unsigned long long>(result.events),
+                result.seconds > 0 ? result.events / result.seconds : 0,
+                result.callFrames > 0 ? static_cast<double>(result.events) / result.callFrames : 0);
     std::printf("action to answer (%zu samples): p50 %.1f us, p99 %.1f us, max %.1f us\n", result.latenciesNs.size(), p50,
                 p99, result.latenciesNs.empty() ? 0.0 : result.latenciesNs.back() / 1000.0);
     double cores = 0;

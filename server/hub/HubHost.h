@@ -32,6 +32,18 @@ struct InvokeResult {
     static InvokeResult Failure(std::string message) { return {Kind::Error, std::move(message)}; }
 };
 
+// One call of the server to a client's hub proxy: the method and its one argument.
+struct ClientCall {
+    std::string method;
+    std::string arg;
+};
+
+// The calls for one connection, in order.
+struct ConnectionCalls {
+    std::string connectionId;
+    std::vector<ClientCall> calls;
+};
+
 class HubHost {
 public:
     virtual ~HubHost() = default;

@@ -317,19 +317,36 @@ void HubConn::OnFrame(const std::shared_ptr<WsTransport>& session, std::string_v
             result = InvokeResult::Failure("There was an error invoking Hub method '" + inv->hub + "." + inv->method + "'.");
         }
     }
+    FlushCalls();
     session->Write(std::make_shared<const std::string>(signalr::ResultFrame(inv->id, result)));
 }
 
-void HubConn::SendCall(std::string_view method, std::string_view arg) {
-    if (ended_) return;
+void HubConn::QueueCalls(std::vector<ClientCall> calls) {
+    if (ended_ || calls.empty()) return;
+    if (pending_.empty()) pending_ = std::move(calls);
+    else pending_.insert(pending_.end(), std::make_move_iterator(calls.begin()), std::make_move_iterator(calls.end()));
+    if (flushPosted_) return;
+    flushPosted_ = true;
+    net::post(executor_, [self = shared_from_this()] {
+        self->flushPosted_ = false;
+        self->FlushCalls();
+    });
+}
+
+void HubConn::FlushCalls() {
+    if (ended_ || pending_.empty()) return;
     const auto& o = server_.options;
     const uint64_t sequence = ++lastSequence_;
-    auto frame = std::make_shared<const std::string>(signalr::ClientCallFrame(sequence, o.hubName, method, arg));
+    auto frame = std::make_shared<const std::string>(signalr::ClientCallsFrame(sequence, o.hubName, pending_));
+    const size_t calls = pending_.size();
+    pending_.clear();
     if (o.replayMessages > 0) {
-        replay_.push_back({sequence, frame});
+        replay_.push_back({sequence, frame, calls});
         replayBytes_ += frame->size();
-        while (replay_.size() > 1 && (replay_.size() > o.replayMessages || replayBytes_ > o.replayBytes)) {
+        replayCalls_ += calls;
+        while (replay_.size() > 1 && (replayCalls_ > o.replayMessages || replayBytes_ > o.replayBytes)) {
             replayBytes_ -= replay_.front().frame->size();
+            replayCalls_ -= replay_.front().calls;
             replay_.pop_front();
         }
     }
@@ -352,8 +369,10 @@ void HubConn::End(bool stopCalled, bool notifyHost) {
         auto t = std::move(transport_);
         t->Close();
     }
+    pending_.clear();
     replay_.clear();
     replayBytes_ = 0;
+    replayCalls_ = 0;
     if (notifyHost && connectedRaised_)
         if (HubHost* host = server_.Host()) host->OnDisconnected(id_, stopCalled);
 }

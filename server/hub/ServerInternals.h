@@ -179,7 +179,10 @@ public:
     void Attach(std::shared_ptr<WsTransport> session, http::request<http::string_body> request, bool reconnect,
                 std::optional<uint64_t> messageId);
     void MarkStarted();  // the "start" request
-    void SendCall(std::string_view method, std::string_view arg);
+    // Queues calls for the client. Calls queued while the IO thread is busy go out together, in
+    // order, as one frame (one message id, one write); anything queued goes out before the
+    // result of an invocation answered after it.
+    void QueueCalls(std::vector<ClientCall> calls);
     void End(bool stopCalled, bool notifyHost);
     void DropTransport();
 
@@ -201,12 +204,17 @@ private:
     Timer disconnectTimer_;
     std::shared_ptr<WsTransport> transport_;
     uint64_t lastSequence_ = 0;
+    void FlushCalls();
+    std::vector<ClientCall> pending_;
+    bool flushPosted_ = false;
     struct Buffered {
         uint64_t sequence;
         Frame frame;
+        size_t calls;
     };
     std::deque<Buffered> replay_;
     size_t replayBytes_ = 0;
+    size_t replayCalls_ = 0;
     bool everOpened_ = false;
     bool connectedRaised_ = false;
     bool ended_ = false;

@@ -227,19 +227,29 @@ std::string InitFrame(uint64_t sequence) {
     return out;
 }
 
-std::string ClientCallFrame(uint64_t sequence, std::string_view hub, std::string_view method, std::string_view arg) {
+std::string ClientCallsFrame(uint64_t sequence, std::string_view hub, const std::vector<ClientCall>& calls) {
+    size_t size = 32;
+    for (const auto& c : calls) size += 24 + hub.size() + c.method.size() + c.arg.size();
     std::string out;
-    out.reserve(48 + hub.size() + method.size() + arg.size());
+    out.reserve(size);
     out += R"({"C":")";
     out += MessageId(sequence);
-    out += R"(","M":[{"H":)";
-    AppendJsonStringLiteral(out, hub);
-    out += R"(,"M":)";
-    AppendJsonStringLiteral(out, method);
-    out += R"(,"A":[)";
-    AppendJsonStringLiteral(out, arg);
-    out += "]}]}";
+    out += R"(","M":[)";
+    for (size_t i = 0; i < calls.size(); ++i) {
+        out += i == 0 ? R"({"H":)" : R"(,{"H":)";
+        AppendJsonStringLiteral(out, hub);
+        out += R"(,"M":)";
+        AppendJsonStringLiteral(out, calls[i].method);
+        out += R"(,"A":[)";
+        AppendJsonStringLiteral(out, calls[i].arg);
+        out += "]}";
+    }
+    out += "]}";
     return out;
+}
+
+std::string ClientCallFrame(uint64_t sequence, std::string_view hub, std::string_view method, std::string_view arg) {
+    return ClientCallsFrame(sequence, hub, {ClientCall{std::string(method), std::string(arg)}});
 }
 
 std::string ResultFrame(const std::string& id, const InvokeResult& result) {

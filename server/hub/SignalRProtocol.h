@@ -66,6 +66,8 @@ Result<Invocation> ParseInvocation(std::string_view frame);
 
 std::string InitFrame(uint64_t sequence);  // {"C":"…","S":1,"M":[]}
 std::string ClientCallFrame(uint64_t sequence, std::string_view hub, std::string_view method, std::string_view arg);
+// Several calls in one frame, in order: {"C":"…","M":[{"H":hub,"M":…,"A":[…]},…]}.
+std::string ClientCallsFrame(uint64_t sequence, std::string_view hub, const std::vector<ClientCall>& calls);
 std::string ResultFrame(const std::string& id, const InvokeResult& result);  // {"I":"<id>"[,"R"|"E"]}
 inline constexpr std::string_view kKeepAliveFrame = "{}";
 

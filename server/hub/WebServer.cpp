@@ -608,16 +608,53 @@ uint16_t WebServer::Port() const { return impl_->port.load(); }
 // These post while the connection's table shard is locked: Stop empties the table before it
 // destroys the io_contexts, so nothing is ever posted into a context that is going away.
 bool WebServer::Send(const std::string& connectionId, std::string_view method, std::string arg) {
+    std::vector<ClientCall> calls;
+    calls.push_back({std::string(method), std::move(arg)});
+    return Send(connectionId, std::move(calls));
+}
+
+bool WebServer::Send(const std::string& connectionId, std::vector<ClientCall> calls) {
     std::shared_ptr<HubConn> inlineConn;
     const bool found = impl_->table.Visit(connectionId, [&](const std::shared_ptr<HubConn>& conn) {
         if (conn->GetExecutor().running_in_this_thread()) {
-            inlineConn = conn;  // on its own IO thread already: no hop (and no lock held while sending)
+            inlineConn = conn;  // on its own IO thread already: no hop (and no lock held while queueing)
             return;
         }
-        net::post(conn->GetExecutor(), [conn, m = std::string(method), a = std::move(arg)] { conn->SendCall(m, a); });
+        net::post(conn->GetExecutor(), [conn, c = std::move(calls)]() mutable { conn->QueueCalls(std::move(c)); });
     });
-    if (inlineConn) inlineConn->SendCall(method, arg);
+    if (inlineConn) inlineConn->QueueCalls(std::move(calls));
     return found;
+}
+
+void WebServer::Send(std::vector<ConnectionCalls> batch) {
+    struct Hop {
+        Executor executor;
+        std::vector<const std::string*> ids;
+        std::vector<std::pair<std::shared_ptr<HubConn>, std::vector<ClientCall>>> work;
+    };
+    std::vector<Hop> hops;  // one per IO thread, a handful at most
+    for (auto& [connectionId, calls] : batch) {
+        std::shared_ptr<HubConn> found;
+        impl_->table.Visit(connectionId, [&](const std::shared_ptr<HubConn>& conn) { found = conn; });
+        if (!found) continue;
+        if (found->GetExecutor().running_in_this_thread()) {
+            found->QueueCalls(std::move(calls));
+            continue;
+        }
+        auto hop = std::find_if(hops.begin(), hops.end(), [&](const Hop& h) { return h.executor == found->GetExecutor(); });
+        if (hop == hops.end()) hop = hops.insert(hops.end(), Hop{found->GetExecutor(), {}, {}});
+        hop->ids.push_back(&connectionId);
+        hop->work.emplace_back(std::move(found), std::move(calls));
+    }
+    // As above, the post happens under the table lock of a connection still live on that thread.
+    for (auto& hop : hops)
+        for (const std::string* id : hop.ids)
+            if (impl_->table.Visit(*id, [&](const std::shared_ptr<HubConn>&) {
+                    net::post(hop.executor, [work = std::move(hop.work)]() mutable {
+                        for (auto& [conn, calls] : work) conn->QueueCalls(std::move(calls));
+                    });
+                }))
+                break;
 }
 
 bool WebServer::Abort(const std::string& connectionId) {

@@ -100,6 +100,11 @@ public:
     // Queues the client call {H:"Event", M:method, A:[arg]} for a connection (kept for replay
     // when its socket is down); false when no such connection is live.
     bool Send(const std::string& connectionId, std::string_view method, std::string arg);
+    // Several calls for one connection, in order (one hand-over to its IO thread).
+    bool Send(const std::string& connectionId, std::vector<ClientCall> calls);
+    // Calls for several connections: one hand-over to each IO thread concerned. Connections that
+    // are not live are skipped.
+    void Send(std::vector<ConnectionCalls> batch);
     // Ends a connection as if it had timed out: its socket closes, OnDisconnected(false) follows,
     // and the client's reconnect is refused.
     bool Abort(const std::string& connectionId);

@@ -21,7 +21,7 @@ namespace asio = boost::asio;
 namespace {
 
 // RoomClock over Asio timers of the logic thread. After each timer's callback the service
-// flushes what it queued.
+// sends what it queued.
 class AsioRoomClock final : public RoomClock {
 public:
     AsioRoomClock(asio::io_context& context, std::function<void()> afterCallback)
@@ -70,12 +70,23 @@ struct RoomService::Impl {
     Impl(const RoomPluginRegistry& plugins, RoomServiceOptions o)
         : options(std::move(o)),
           work(asio::make_work_guard(context)),
-          clock(context, [this] { Flush(); }),
+          clock(context, [this] { FlushSoon(); }),
           registry(clock, plugins, options.registry) {}
 
     void Flush() {
-        for (auto& message : registry.TakeMessages())
-            if (options.sink) options.sink(message);
+        auto messages = registry.TakeMessages();
+        if (!messages.empty() && options.sink) options.sink(std::move(messages));
+    }
+
+    // Sends what the steps queued once the steps already waiting have run too: a busy thread
+    // hands each connection the calls of several steps together, an idle one sends at once.
+    void FlushSoon() {
+        if (flushPosted) return;
+        flushPosted = true;
+        asio::post(context, [this] {
+            flushPosted = false;
+            Flush();
+        });
     }
 
     // Runs `fn` on the logic thread, then sends what it queued.
@@ -84,7 +95,7 @@ struct RoomService::Impl {
         if (stopped.load(std::memory_order_acquire)) return;
         asio::post(context, [this, fn = std::forward<F>(fn)]() mutable {
             fn(registry);
-            Flush();
+            FlushSoon();
         });
     }
 
@@ -108,6 +119,7 @@ struct RoomService::Impl {
     RoomRegistry registry;
     std::thread thread;
     std::atomic<bool> stopped{false};
+    bool flushPosted = false;  // logic thread only
 };
 
 RoomService::RoomService(const RoomPluginRegistry& plugins, RoomServiceOptions options)

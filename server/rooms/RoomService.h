@@ -7,8 +7,9 @@
 // timers run here too.
 //
 // Threading: every method may be called from any thread. Calls made from one thread run in the
-// order they were made. The sink runs on the logic thread with every hub call the registry
-// queued, in order; it must not block (encrypt and hand to WebServer::Send). The presence
+// order they were made. The sink runs on the logic thread with the hub calls the registry queued
+// in one step (a request or a timer), in order; it must not block (encrypt and hand to
+// WebServer::Send). The presence
 // queries wait for the logic thread: call them from a worker, never from the logic thread.
 #include <functional>
 #include <memory>
@@ -25,7 +26,7 @@ namespace ludo::server {
 
 struct RoomServiceOptions {
     RoomRegistryOptions registry;  // its callbacks run on the logic thread
-    std::function<void(const RoomMessage&)> sink;
+    std::function<void(std::vector<RoomMessage>)> sink;
 };
 
 class RoomService final : public PresenceSource {

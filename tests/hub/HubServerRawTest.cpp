@@ -135,9 +135,10 @@ TEST_F(HubServerRaw, AReconnectReplaysOnlyTheCallsAfterItsMessageId) {
         RawSocket ws;
         ASSERT_EQ(ws.Open(port_, "/signalr/connect?" + RawQuery(s)), 101);
         ASSERT_TRUE(ws.ReadNonKeepAlive());
+        // One frame each: the second is sent after the first has arrived.
         server_->Send(s.connectionId, "EventResponse", "one");
-        server_->Send(s.connectionId, "EventResponse", "two");
         ASSERT_TRUE(ws.ReadNonKeepAlive());
+        server_->Send(s.connectionId, "EventResponse", "two");
         ASSERT_TRUE(ws.ReadNonKeepAlive());
     }
     struct Case {
@@ -164,6 +165,48 @@ TEST_F(HubServerRaw, AReconnectReplaysOnlyTheCallsAfterItsMessageId) {
         std::erase_if(got, [](const std::string& a) { return a.rfind("marker", 0) == 0; });
         EXPECT_EQ(got, k.replayed) << k.messageId;
     }
+}
+
+// Calls handed over together go out as one frame under one message id, in order; calls sent
+// one by one arrive in order whatever frames they share; a replay gives a frame whole.
+TEST_F(HubServerRaw, CallsSentTogetherShareAFrameAndAreReplayedWhole) {
+    StartServer();
+    RawSession s = RawNegotiate(port_);
+    auto callsOf = [](const std::string& frame) {
+        std::vector<std::string> args;
+        const Json parsed = Json::parse(frame);
+        for (const auto& call : parsed["M"]) args.push_back(call["A"][0]);
+        return args;
+    };
+    std::string batchId;
+    {
+        RawSocket ws;
+        ASSERT_EQ(ws.Open(port_, "/signalr/connect?" + RawQuery(s)), 101);
+        ASSERT_TRUE(ws.ReadNonKeepAlive());
+        server_->Send(s.connectionId, std::vector<server::ClientCall>{{"EventResponse", "a"}, {"EventResponse", "b"}, {"EventResponse", "c"}});
+        auto batch = ws.ReadNonKeepAlive();
+        ASSERT_TRUE(batch);
+        EXPECT_EQ(callsOf(*batch), (std::vector<std::string>{"a", "b", "c"}));
+        batchId = Json::parse(*batch)["C"];
+
+        std::vector<std::string> sent, got;
+        for (int i = 0; i < 50; ++i) {
+            sent.push_back(std::to_string(i));
+            server_->Send(s.connectionId, "EventResponse", sent.back());
+        }
+        while (got.size() < sent.size()) {
+            auto f = ws.ReadNonKeepAlive();
+            ASSERT_TRUE(f);
+            for (auto& a : callsOf(*f)) got.push_back(a);
+        }
+        EXPECT_EQ(got, sent);
+    }
+    RawSocket again;
+    ASSERT_EQ(again.Open(port_, "/signalr/reconnect?" + RawQuery(s) + "&messageId=d-0"), 101);
+    auto replayed = again.ReadNonKeepAlive();
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(Json::parse(*replayed)["C"], batchId);
+    EXPECT_EQ(callsOf(*replayed), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(HubServerRaw, ARepeatedConnectForALiveConnectionReplacesItsSocket) {

@@ -97,6 +97,13 @@ TEST(SignalRProtocol, FramesAreValidJsonWithTextIdsAndEscapedArguments) {
     EXPECT_EQ(call["M"][0]["M"], "EventResponse");
     EXPECT_EQ(call["M"][0]["A"][0], arg);
 
+    auto calls = nlohmann::json::parse(ClientCallsFrame(6, "Event", {{"A", "1"}, {"B", arg}}));
+    EXPECT_EQ(calls["C"], MessageId(6));
+    ASSERT_EQ(calls["M"].size(), 2u);
+    EXPECT_EQ(calls["M"][0]["M"], "A");
+    EXPECT_EQ(calls["M"][1]["H"], "Event");
+    EXPECT_EQ(calls["M"][1]["A"][0], arg);
+
     auto init = nlohmann::json::parse(InitFrame(0));
     EXPECT_EQ(init["S"], 1);
     EXPECT_TRUE(init["M"].is_array());
