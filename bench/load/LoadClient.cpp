@@ -1,6 +1,7 @@
 // LoadClient: the connections, their paced send loops and the round-trip clock (Beast lives
 // only in this file).
 #include "bench/load/LoadClient.h"
+#include "bench/load/ClientThreads.h"
 #include "bench/load/HubHandshake.h"
 
 #include <utility>  // before Asio: Boost 1.74 needs it under C++20
@@ -53,9 +54,7 @@ struct LoadClient::Impl {
 
     LoadOptions options;
     Result<Cipher> cipher;
-    std::vector<std::unique_ptr<net::io_context>> contexts;
-    std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
-    std::vector<std::thread> threads;
+    std::unique_ptr<ClientThreads> threads;
     std::vector<std::unique_ptr<ThreadStats>> stats;
     std::vector<std::shared_ptr<Conn>> conns;
     std::atomic<bool> measuring{false};
@@ -63,7 +62,8 @@ struct LoadClient::Impl {
     double interval = 0;  // seconds between two sends of one connection; 0 = closed loop
 
     bool CheckReply(std::string_view frame) const;
-    void Quiesce();
+    // Waits until every client thread has finished what it was doing (after `measuring` changed).
+    void Quiesce() { threads->OnEveryThread([](size_t) {}); }
 };
 
 struct LoadClient::Impl::Conn : std::enable_shared_from_this<Conn> {
@@ -191,53 +191,26 @@ bool LoadClient::Impl::CheckReply(std::string_view text) const {
     return false;
 }
 
-// Waits until every client thread has finished what it was doing (after `measuring` changed).
-void LoadClient::Impl::Quiesce() {
-    std::vector<std::future<void>> done;
-    for (auto& c : contexts) {
-        auto p = std::make_shared<std::promise<void>>();
-        done.push_back(p->get_future());
-        net::post(*c, [p] { p->set_value(); });
-    }
-    for (auto& f : done) f.wait();
-}
-
 LoadClient::LoadClient(LoadOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 LoadClient::~LoadClient() { Close(); }
 
 Result<void> LoadClient::Connect() {
     Impl& s = *impl_;
-    if (!IsLoopback(s.options.host)) return MakeError("refusing " + s.options.host + ": only 127.0.0.0/8 is a target");
+    auto endpoint = LoopbackEndpoint(s.options.host, s.options.port);
+    if (!endpoint) return MakeError(endpoint.error());
     if (!s.cipher) return MakeError("the AES key: " + s.cipher.error());
-    boost::system::error_code ec;
-    const auto address = net::ip::make_address(s.options.host == "localhost" ? "127.0.0.1" : s.options.host, ec);
-    if (ec) return MakeError("bad address " + s.options.host);
-    const tcp::endpoint endpoint(address, s.options.port);
-    const int threads = std::max(1, s.options.threads);
-    for (int t = 0; t < threads; ++t) {
-        s.contexts.push_back(std::make_unique<net::io_context>(1));
-        s.work.push_back(net::make_work_guard(*s.contexts.back()));
-        s.stats.push_back(std::make_unique<ThreadStats>());
-    }
+    s.threads = std::make_unique<ClientThreads>(s.options.threads);
+    const size_t threads = s.threads->Size();
+    for (size_t t = 0; t < threads; ++t) s.stats.push_back(std::make_unique<ThreadStats>());
     for (int i = 0; i < s.options.connections; ++i)
-        s.conns.push_back(std::make_shared<Impl::Conn>(s, *s.contexts[i % threads], *s.stats[i % threads]));
+        s.conns.push_back(std::make_shared<Impl::Conn>(s, s.threads->Context(i % threads), *s.stats[i % threads]));
 
     // Blocking set-up, each thread opening its own connections (their sockets are idle until run).
-    std::vector<std::string> errors(threads);
-    std::vector<std::thread> openers;
-    for (int t = 0; t < threads; ++t) {
-        openers.emplace_back([&, t] {
-            for (size_t i = t; i < s.conns.size(); i += threads) {
-                auto opened = s.conns[i]->Open(endpoint);
-                if (!opened && errors[t].empty()) errors[t] = opened.error();
-            }
-        });
-    }
-    for (auto& o : openers) o.join();
-    for (const auto& e : errors)
-        if (!e.empty()) return MakeError("a connection failed: " + e);
-    return {};
+    return s.threads->SetUp([&](size_t t) -> Result<void> {
+        for (size_t i = t; i < s.conns.size(); i += threads) LUDO_TRY(s.conns[i]->Open(*endpoint));
+        return {};
+    });
 }
 
 LoadResult LoadClient::Run(double warmupSeconds, double seconds, uint64_t maxRoundTrips,
@@ -254,7 +227,7 @@ LoadResult LoadClient::Run(double warmupSeconds, double seconds, uint64_t maxRou
         auto conn = s.conns[i];
         net::post(conn->ws.get_executor(), [conn, first] { conn->Begin(first); });
     }
-    for (auto& c : s.contexts) s.threads.emplace_back([c = c.get()] { c->run(); });
+    s.threads->Run();
 
     std::this_thread::sleep_for(std::chrono::duration<double>(warmupSeconds));
     if (atWindow) atWindow(true);
@@ -293,17 +266,8 @@ void LoadClient::Close() {
     Impl& s = *impl_;
     s.stopping = true;
     for (auto& c : s.conns) net::post(c->ws.get_executor(), [c] { c->Close(); });
-    s.work.clear();
-    for (auto& t : s.threads) t.join();
-    s.threads.clear();
+    if (s.threads) s.threads->Stop();
     s.conns.clear();
-}
-
-bool IsLoopback(const std::string& host) {
-    if (host == "localhost") return true;
-    boost::system::error_code ec;
-    const auto address = net::ip::make_address_v4(host, ec);
-    return !ec && address.to_bytes()[0] == 127;
 }
 
 }  // namespace ludo::load

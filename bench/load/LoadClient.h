@@ -61,7 +61,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// True for 127.0.0.0/8 and "localhost" only.
-bool IsLoopback(const std::string& host);
-
 }  // namespace ludo::load

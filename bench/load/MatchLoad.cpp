@@ -1,6 +1,7 @@
 // MatchLoad: the bot clients of a match load (see MatchLoad.h).
 #include "bench/load/MatchLoad.h"
 
+#include "bench/load/ClientThreads.h"
 #include "bench/load/HubHandshake.h"
 
 #include <atomic>
@@ -68,27 +69,11 @@ struct MatchLoadClient::Impl {
 
     MatchLoadOptions options;
     Result<Cipher> cipher;
-    std::vector<std::unique_ptr<net::io_context>> contexts;
-    std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
-    std::vector<std::thread> threads;
+    std::unique_ptr<ClientThreads> threads;
     std::vector<std::unique_ptr<Counters>> counters;
     std::vector<std::unique_ptr<Group>> groups;
     std::atomic<bool> measuring{false};
     std::atomic<bool> stopping{false};
-
-    template <class F>
-    void OnEveryThread(F&& f) {
-        std::vector<std::future<void>> done;
-        for (size_t t = 0; t < contexts.size(); ++t) {
-            auto p = std::make_shared<std::promise<void>>();
-            done.push_back(p->get_future());
-            net::post(*contexts[t], [p, t, &f] {
-                f(t);
-                p->set_value();
-            });
-        }
-        for (auto& d : done) d.wait();
-    }
 };
 
 struct Bot : std::enable_shared_from_this<Bot> {
@@ -367,44 +352,30 @@ MatchLoadClient::~MatchLoadClient() { Close(); }
 
 Result<void> MatchLoadClient::Connect() {
     Impl& s = *impl_;
-    if (!IsLoopback(s.options.host)) return MakeError("refusing " + s.options.host + ": only 127.0.0.0/8 is a target");
+    auto endpoint = LoopbackEndpoint(s.options.host, s.options.port);
+    if (!endpoint) return MakeError(endpoint.error());
     if (!s.cipher) return MakeError("the AES key: " + s.cipher.error());
     if (s.options.players != 2 && s.options.players != 4) return MakeError("players must be 2 or 4");
-    boost::system::error_code ec;
-    const auto address = net::ip::make_address(s.options.host == "localhost" ? "127.0.0.1" : s.options.host, ec);
-    if (ec) return MakeError("bad address " + s.options.host);
-    const tcp::endpoint endpoint(address, s.options.port);
-    const int threads = std::max(1, s.options.threads);
-    for (int t = 0; t < threads; ++t) {
-        s.contexts.push_back(std::make_unique<net::io_context>(1));
-        s.work.push_back(net::make_work_guard(*s.contexts.back()));
-        s.counters.push_back(std::make_unique<Counters>());
-    }
+    s.threads = std::make_unique<ClientThreads>(s.options.threads);
+    const size_t threads = s.threads->Size();
+    for (size_t t = 0; t < threads; ++t) s.counters.push_back(std::make_unique<Counters>());
     int index = 0;
     for (int m = 0; m < s.options.matches; ++m) {
         auto group = std::make_unique<Group>();
         group->id = m;
-        const int t = m % threads;
+        const size_t t = m % threads;
         for (int p = 0; p < s.options.players; ++p)
-            group->bots.push_back(std::make_shared<Bot>(s, *group, index++, *s.contexts[t], *s.counters[t]));
+            group->bots.push_back(std::make_shared<Bot>(s, *group, index++, s.threads->Context(t), *s.counters[t]));
         s.groups.push_back(std::move(group));
     }
-    std::vector<std::string> errors(threads);
-    std::vector<std::thread> openers;
-    for (int t = 0; t < threads; ++t) {
-        openers.emplace_back([&, t] {
-            for (size_t m = t; m < s.groups.size(); m += threads)
-                for (auto& bot : s.groups[m]->bots) {
-                    auto opened = OpenHubSocket(bot->ws, endpoint);
-                    if (opened) bot->open = true;
-                    else if (errors[t].empty()) errors[t] = opened.error();
-                }
-        });
-    }
-    for (auto& o : openers) o.join();
-    for (const auto& e : errors)
-        if (!e.empty()) return MakeError("a connection failed: " + e);
-    return {};
+    return s.threads->SetUp([&](size_t t) -> Result<void> {
+        for (size_t m = t; m < s.groups.size(); m += threads)
+            for (auto& bot : s.groups[m]->bots) {
+                LUDO_TRY(OpenHubSocket(bot->ws, *endpoint));
+                bot->open = true;
+            }
+        return {};
+    });
 }
 
 MatchLoadResult MatchLoadClient::Run(double seconds, const std::function<void(bool opening)>& atWindow) {
@@ -420,7 +391,7 @@ MatchLoadResult MatchLoadClient::Run(double seconds, const std::function<void(bo
                 b->SignUp();
             });
         }
-    for (auto& c : s.contexts) s.threads.emplace_back([c = c.get()] { c->run(); });
+    s.threads->Run();
 
     // Set-up: every bot signed up and seated (or the time-out).
     const auto setupStart = Clock::now();
@@ -451,21 +422,22 @@ MatchLoadResult MatchLoadClient::Run(double seconds, const std::function<void(bo
     // A match is still making turns when it had one within its longest quiet stretch: the
     // referee's roll clock (15 s by default) plus the bots' think time, twice over.
     const auto quiet = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(2 * (15 + 2 * s.options.think)));
-    std::vector<int> stalled(s.contexts.size(), 0), held(s.contexts.size(), 0);
-    s.OnEveryThread([&](size_t t) {
-        for (size_t m = t; m < s.groups.size(); m += s.contexts.size()) {
+    const size_t threads = s.threads->Size();
+    std::vector<int> stalled(threads, 0), held(threads, 0);
+    s.threads->OnEveryThread([&](size_t t) {
+        for (size_t m = t; m < s.groups.size(); m += threads) {
             const Group& g = *s.groups[m];
             if (Clock::now() - g.lastTurn > quiet) ++stalled[t];
             for (const auto& b : g.bots) held[t] += b->open ? 1 : 0;
         }
     });
     s.stopping = true;
-    for (size_t t = 0; t < s.contexts.size(); ++t) {
+    for (size_t t = 0; t < threads; ++t) {
         result.stalledMatches += stalled[t];
         result.connectionsHeld += held[t];
     }
-    std::vector<std::vector<uint32_t>> latencies(s.contexts.size());
-    s.OnEveryThread([&](size_t t) { latencies[t] = s.counters[t]->latencies; });
+    std::vector<std::vector<uint32_t>> latencies(threads);
+    s.threads->OnEveryThread([&](size_t t) { latencies[t] = s.counters[t]->latencies; });
     for (const auto& l : latencies) result.latenciesNs.insert(result.latenciesNs.end(), l.begin(), l.end());
     for (const auto& c : s.counters) {
         result.events += c->events.load();
@@ -482,9 +454,7 @@ void MatchLoadClient::Close() {
     s.stopping = true;
     for (auto& g : s.groups)
         for (auto& b : g->bots) net::post(b->ws.get_executor(), [b] { b->Close(); });
-    s.work.clear();
-    for (auto& t : s.threads) t.join();
-    s.threads.clear();
+    if (s.threads) s.threads->Stop();
     s.groups.clear();
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/load/ClientThreads.h"
 #include "bench/load/LoadClient.h"
 #include "bench/load/MatchLoad.h"
 #include "bench/load/ServerProcess.h"
