@@ -90,6 +90,8 @@ void Window::Impl::Render(bool present) {
     stats.images = c.images;
     stats.texts = c.texts;
     stats.skipped = c.skipped;
+    stats.fromLayer = c.fromLayer;
+    stats.layerRedraws = draw->LayerRedraws();
     stats.lastDrawMs = MillisecondsSince(start);
     stats.totalDrawMs += stats.lastDrawMs;
     ++stats.framesDrawn;
