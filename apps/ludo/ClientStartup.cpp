@@ -187,7 +187,8 @@ Result<std::string> Client::MeasureFrames(int frames) {
     Engine& engine = runtime_.engine;
     constexpr double kFrameSeconds = 1.0 / 60.0;
     std::vector<double> drawMs, frameMs, presentMs;
-    int images = 0, texts = 0;
+    int images = 0, texts = 0, fromLayer = 0;
+    const int layerRedrawsBefore = window_.Stats().layerRedraws;
     for (int i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         window_.PumpEvents();
@@ -203,6 +204,7 @@ Result<std::string> Client::MeasureFrames(int frames) {
         presentMs.push_back(s.lastPresentMs);
         images += s.images;
         texts += s.texts;
+        fromLayer += s.fromLayer;
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         frameMs.push_back(ms);
         if (!engine.IsVirtual() && ms < kFrameSeconds * 1000.0)
@@ -216,11 +218,12 @@ Result<std::string> Client::MeasureFrames(int frames) {
     std::snprintf(line, sizeof line,
                   "measure-frames: %d frames of \"%s\", %dx%d pixels (%s renderer): draw %.2f ms mean, %.2f ms p95, "
                   "%.2f ms max (first frame %.1f ms; present %.2f ms mean); frame with update %.2f ms mean; %d images and "
-                  "%d texts a frame; "
+                  "%d texts a frame (%d of them from the steady layer, drawn anew %d times); "
                   "resident %.1f MB (textures: pictures %.1f MB, text %.1f MB)",
                   frames, runtime_.screens.ActiveScreenName().c_str(), static_cast<int>(window_.PixelSize().x),
                   static_cast<int>(window_.PixelSize().y), s.renderer.c_str(), Mean(drawMs), Percentile(drawMs, 0.95),
                   Percentile(drawMs, 1.0), first, Mean(presentMs), Mean(frameMs), images / std::max(1, frames), texts / std::max(1, frames),
+                  fromLayer / std::max(1, frames), s.layerRedraws - layerRedrawsBefore,
                   static_cast<double>(sdl::ResidentMemoryBytes()) / 1048576.0,
                   static_cast<double>(s.pictureBytes) / 1048576.0, static_cast<double>(s.textBytes) / 1048576.0);
     return std::string(line);

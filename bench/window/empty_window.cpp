@@ -1,11 +1,14 @@
-// ludo-empty-window [WxH] [SECONDS]: opens an SDL window with a renderer the way the client does
-// (accelerated, software as fallback), clears and presents it at 60 frames a second, then prints
-// its resident memory. The client's own memory share is its resident size minus this figure,
-// taken on the same display.
+// ludo-empty-window [WxH] [SECONDS] [picture]: opens an SDL window with a renderer the way the
+// client does (accelerated, software as fallback), clears and presents it at 60 frames a second,
+// then prints its resident memory. The client's own memory share is its resident size minus this
+// figure, taken on the same display. With `picture` each frame also draws one half-transparent
+// picture, a turned copy of it and a shade: what a software GL's shader compiler costs as soon
+// as anything at all is drawn (part of every client's share).
 #include <SDL.h>
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (argc > 2) seconds = std::atof(argv[2]);
+    const bool picture = argc > 3 && std::string(argv[3]) == "picture";
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "ludo-empty-window: %s\n", SDL_GetError());
         return 1;
@@ -39,6 +43,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ludo-empty-window: %s\n", SDL_GetError());
         return 1;
     }
+    SDL_Texture* texture = nullptr;
+    if (picture) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 40, 160));
+            texture = SDL_CreateTextureFromSurface(renderer, surface);
+            SDL_FreeSurface(surface);
+        }
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000);
     while (SDL_GetTicks64() < end) {
         SDL_Event e;
@@ -46,13 +60,23 @@ int main(int argc, char** argv) {
         }
         SDL_SetRenderDrawColor(renderer, 20, 30, 60, 255);
         SDL_RenderClear(renderer);
+        if (texture) {
+            const SDL_FRect at{20, 20, 200, 150};
+            SDL_RenderCopyF(renderer, texture, nullptr, &at);
+            SDL_RenderCopyExF(renderer, texture, nullptr, &at, 15, nullptr, SDL_FLIP_NONE);
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 100);
+            const SDL_FRect shade{0, 0, static_cast<float>(width), static_cast<float>(height) / 2};
+            SDL_RenderFillRectF(renderer, &shade);
+        }
         SDL_RenderPresent(renderer);
         SDL_Delay(16);
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    std::printf("ludo-empty-window: %dx%d (%s renderer): resident %.1f MB\n", width, height,
-                info.name ? info.name : "?", ResidentMegabytes());
+    std::printf("ludo-empty-window: %dx%d (%s renderer)%s: resident %.1f MB\n", width, height,
+                info.name ? info.name : "?", picture ? ", drawing one picture" : "", ResidentMegabytes());
+    if (texture) SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -10,6 +10,9 @@ namespace ludo::sdl {
 
 namespace {
 
+// 512 samples a buffer at 22050 Hz keep the delay at about 23 ms.
+constexpr int kMixBufferSamples = 512;
+
 int MixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
 class SdlAudioOutput final : public AudioOutput {
@@ -76,7 +79,9 @@ private:
 
 Result<std::shared_ptr<AudioOutput>> OpenAudioOutput(const std::filesystem::path& assetsFolder) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MakeError(SdlError("audio"));
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // No changes allowed: SDL converts to whatever the device takes instead of the mixer
+    // adopting it (and converting every sound when it is loaded).
+    if (Mix_OpenAudioDevice(kMixerRate, AUDIO_S16SYS, kMixerChannels, kMixBufferSamples, nullptr, 0) != 0) {
         std::string problem = std::string("audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return MakeError(problem);

@@ -13,6 +13,13 @@
 
 namespace ludo::sdl {
 
+// The mixer's format, 16-bit samples at this rate and channel count: the app's sound files are
+// made so (assets/README.md), so every effect is held as it is in its file. A mixer at 44.1 kHz
+// stereo held each one converted to four times its size (9 MB for 0.8 MB of sound). SDL converts
+// the mixed stream to the device's own format as it plays.
+constexpr int kMixerRate = 22050;
+constexpr int kMixerChannels = 1;
+
 // Opens the audio device; an error when there is none (the caller stays silent then).
 Result<std::shared_ptr<AudioOutput>> OpenAudioOutput(const std::filesystem::path& assetsFolder);
 

@@ -56,11 +56,16 @@ SDL_FPoint EdgePoint(float degrees) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsFolder)
-    : renderer_(renderer), pictures_(renderer, assetsFolder / "pictures"), texts_(renderer, assetsFolder / "fonts") {}
+    : renderer_(renderer), pictures_(renderer, assetsFolder / "pictures"), texts_(renderer, assetsFolder / "fonts") {
+    SDL_RendererInfo info{};
+    layered_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
+               (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+}
 
 void SdlRenderer::SetTargetSize(int width, int height) {
     targetWidth_ = std::max(1, width);
     targetHeight_ = std::max(1, height);
+    layerValid_ = false;
 }
 
 SDL_FRect SdlRenderer::ToPixels(const ui::Rect& r) const { return {r.x * ppu_, r.y * ppu_, r.w * ppu_, r.h * ppu_}; }
@@ -76,6 +81,8 @@ void SdlRenderer::BeginFrame(ui::Vec2 canvasSize, float scaleFactor) {
     ppu_ = canvasSize.x > 0 ? static_cast<float>(targetWidth_) / canvasSize.x : scaleFactor;
     counts_ = {};
     clips_.clear();
+    frame_.clear();
+    if (layered_) return;  // cleared, or covered by the layer, when the frame is flushed
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
@@ -83,35 +90,32 @@ void SdlRenderer::BeginFrame(ui::Vec2 canvasSize, float scaleFactor) {
 }
 
 void SdlRenderer::EndFrame() {
+    if (layered_) Flush();
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     pictures_.EndFrame();
     texts_.EndFrame();
 }
 
-void SdlRenderer::DrawFan(SDL_Texture* texture, const std::vector<Vertex>& fan, SDL_Color color, float angle,
-                          SDL_FPoint pivot) {
+void SdlRenderer::DrawFan(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<Vertex>& fan, SDL_Color color,
+                          float angle, SDL_FPoint pivot) {
     if (fan.size() < 3) return;
     const float c = std::cos(angle * kPi / 180.0f), s = std::sin(angle * kPi / 180.0f);
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(fan.size());
+    Primitive p;
+    p.kind = Primitive::Kind::Geometry;
+    p.texture = texture;
+    p.blend = blend;
+    p.color = color;
+    p.vertices.reserve(fan.size());
     for (const Vertex& v : fan) {
         const float dx = v.x - pivot.x, dy = v.y - pivot.y;
-        vertices.push_back({{pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c}, color, {v.u, v.v}});
+        p.vertices.push_back({{pivot.x + dx * c - dy * s, pivot.y + dx * s + dy * c}, color, {v.u, v.v}});
     }
-    std::vector<int> indices;
-    indices.reserve((fan.size() - 2) * 3);
-    for (size_t i = 1; i + 1 < fan.size(); ++i) {
-        indices.push_back(0);
-        indices.push_back(static_cast<int>(i));
-        indices.push_back(static_cast<int>(i + 1));
-    }
-    SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    Submit(std::move(p));
 }
 
-void SdlRenderer::DrawRadial(SDL_Texture* texture, const SDL_FRect& dst, const ui::ImageDraw& d, SDL_Color color,
-                             SDL_FPoint pivot) {
+void SdlRenderer::DrawRadial(SDL_Texture* texture, SDL_BlendMode blend, const SDL_FRect& dst, const ui::ImageDraw& d,
+                             SDL_Color color, SDL_FPoint pivot) {
     const float amount = std::clamp(d.fillAmount, 0.0f, 1.0f);
     float start = 0;
     switch (d.fillOrigin) {
@@ -141,7 +145,7 @@ void SdlRenderer::DrawRadial(SDL_Texture* texture, const SDL_FRect& dst, const u
         const float py = d.quad.flipY ? 1 - p.y : p.y;
         fan.push_back({dst.x + px * dst.w, dst.y + py * dst.h, p.x, p.y});
     }
-    DrawFan(texture, fan, color, d.quad.angle, pivot);
+    DrawFan(texture, blend, fan, color, d.quad.angle, pivot);
 }
 
 void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
@@ -158,6 +162,7 @@ void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
         return;
     }
     SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     if (!d.sprite.empty()) {
         const PictureCache::Picture* pic = pictures_.Get(d.sprite, dst.w, dst.h);
         if (!pic) {
@@ -165,7 +170,7 @@ void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
             return;
         }
         texture = pic->texture;
-        SDL_SetTextureBlendMode(texture, pic->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        blend = pic->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (d.preserveAspect && pic->height > 0) {
             const SDL_Point natural = pictures_.NaturalSize(d.sprite);
             const float aspect = natural.y > 0 ? static_cast<float>(natural.x) / static_cast<float>(natural.y)
@@ -185,25 +190,34 @@ void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
 
     if (!filled) {
         if (!texture && d.quad.angle == 0) {
-            SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-            SDL_RenderFillRectF(renderer_, &dst);
+            Primitive p;
+            p.kind = Primitive::Kind::Fill;
+            p.color = color;
+            p.dst = dst;
+            Submit(std::move(p));
             return;
         }
         if (texture) {
-            SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-            SDL_SetTextureAlphaMod(texture, color.a);
             int tw = 0, th = 0;
             SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
             const bool exact = d.quad.angle == 0 && std::abs(dst.w - static_cast<float>(tw)) < 0.5f &&
                                std::abs(dst.h - static_cast<float>(th)) < 0.5f;
-            SDL_SetTextureScaleMode(texture, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-            const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
-            SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, d.quad.angle, &center, Flip(d.quad));
+            Primitive p;
+            p.kind = Primitive::Kind::Copy;
+            p.texture = texture;
+            p.blend = blend;
+            p.scale = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+            p.color = color;
+            p.dst = dst;
+            p.angle = d.quad.angle;
+            p.center = {pivot.x - dst.x, pivot.y - dst.y};
+            p.flip = Flip(d.quad);
+            Submit(std::move(p));
             return;
         }
     }
     if (d.fillMethod == ui::FillMethod::Radial360 && filled) {
-        DrawRadial(texture, dst, d, color, pivot);
+        DrawRadial(texture, blend, dst, d, color, pivot);
         return;
     }
     // A turned plain rectangle, or a horizontal / vertical fill: the kept part of the picture's
@@ -225,7 +239,7 @@ void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
         const float py = d.quad.flipY ? 1 - v : v;
         return Vertex{dst.x + px * dst.w, dst.y + py * dst.h, u, v};
     };
-    DrawFan(texture, {place(u0, v0), place(u1, v0), place(u1, v1), place(u0, v1)}, color, d.quad.angle, pivot);
+    DrawFan(texture, blend, {place(u0, v0), place(u1, v0), place(u1, v1), place(u0, v1)}, color, d.quad.angle, pivot);
 }
 
 void SdlRenderer::DrawText(const ui::TextDraw& d) {
@@ -283,10 +297,17 @@ void SdlRenderer::DrawText(const ui::TextDraw& d) {
         return;
     }
     ++counts_.texts;
-    SDL_SetTextureColorMod(block->texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(block->texture, color.a);
-    const SDL_FPoint center{pivot.x - dst.x, pivot.y - dst.y};
-    SDL_RenderCopyExF(renderer_, block->texture, nullptr, &dst, d.quad.angle, &center, Flip(d.quad));
+    Primitive p;
+    p.kind = Primitive::Kind::Copy;
+    p.texture = block->texture;
+    p.blend = SDL_BLENDMODE_BLEND;
+    p.scale = SDL_ScaleModeLinear;
+    p.color = color;
+    p.dst = dst;
+    p.angle = d.quad.angle;
+    p.center = {pivot.x - dst.x, pivot.y - dst.y};
+    p.flip = Flip(d.quad);
+    Submit(std::move(p));
 }
 
 void SdlRenderer::PushClip(const ui::Rect& rect) {
@@ -299,12 +320,186 @@ void SdlRenderer::PushClip(const ui::Rect& rect) {
     if (!SDL_IntersectRect(&r, &outer, &inside)) inside = {0, 0, 0, 0};
     clips_.push_back(inside);
     // An empty clip draws nothing: the draws check it themselves (SDL treats 0 x 0 as "no clip").
-    if (inside.w > 0 && inside.h > 0) SDL_RenderSetClipRect(renderer_, &inside);
+    if (!layered_ && inside.w > 0 && inside.h > 0) SDL_RenderSetClipRect(renderer_, &inside);
 }
 
 void SdlRenderer::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
-    SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+    if (!layered_) SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+namespace {
+
+constexpr int kSteadyDrawnFrames = 3;  // drawn frames unchanged before a draw joins the layer
+
+struct KeyHash {
+    uint64_t h = 1469598103934665603ull;
+    template <class T>
+    void Add(const T& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof(T); ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+};
+
+SDL_FRect Union(const SDL_FRect& a, float x, float y) {
+    const float x0 = std::min(a.x, x), y0 = std::min(a.y, y);
+    const float x1 = std::max(a.x + a.w, x), y1 = std::max(a.y + a.h, y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void SdlRenderer::Submit(Primitive p) {
+    if (!clips_.empty()) {
+        p.clipped = true;
+        p.clip = clips_.back();
+    }
+    if (!layered_) {
+        Emit(p);
+        return;
+    }
+    // What it may touch: its turned box (or its points), inside the clip, a pixel wider for
+    // filtering.
+    SDL_FRect b{0, 0, 0, 0};
+    if (p.kind == Primitive::Kind::Geometry) {
+        b = {p.vertices[0].position.x, p.vertices[0].position.y, 0, 0};
+        for (const SDL_Vertex& v : p.vertices) b = Union(b, v.position.x, v.position.y);
+    } else if (p.kind == Primitive::Kind::Copy) {
+        b = TurnedBounds(p.dst, static_cast<float>(p.angle), {p.dst.x + p.center.x, p.dst.y + p.center.y});
+    } else {
+        b = p.dst;
+    }
+    b = {std::floor(b.x) - 1, std::floor(b.y) - 1, std::ceil(b.w) + 3, std::ceil(b.h) + 3};
+    if (p.clipped) {
+        const float x0 = std::max(b.x, static_cast<float>(p.clip.x)), y0 = std::max(b.y, static_cast<float>(p.clip.y));
+        const float x1 = std::min(b.x + b.w, static_cast<float>(p.clip.x + p.clip.w));
+        const float y1 = std::min(b.y + b.h, static_cast<float>(p.clip.y + p.clip.h));
+        b = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    p.bounds = b;
+    KeyHash k;
+    k.Add(p.kind);
+    k.Add(p.texture);
+    k.Add(p.blend);
+    k.Add(p.scale);
+    k.Add(p.color);
+    k.Add(p.dst);
+    k.Add(p.angle);
+    k.Add(p.center);
+    k.Add(p.flip);
+    k.Add(p.clipped);
+    if (p.clipped) k.Add(p.clip);
+    for (const SDL_Vertex& v : p.vertices) {
+        k.Add(v.position);
+        k.Add(v.color);
+        k.Add(v.tex_coord);
+    }
+    p.key = k.h;
+    frame_.push_back(std::move(p));
+}
+
+void SdlRenderer::Emit(const Primitive& p) {
+    if (layered_) SDL_RenderSetClipRect(renderer_, p.clipped ? &p.clip : nullptr);
+    switch (p.kind) {
+        case Primitive::Kind::Fill:
+            SDL_SetRenderDrawColor(renderer_, p.color.r, p.color.g, p.color.b, p.color.a);
+            SDL_RenderFillRectF(renderer_, &p.dst);
+            break;
+        case Primitive::Kind::Copy:
+            SDL_SetTextureBlendMode(p.texture, p.blend);
+            SDL_SetTextureColorMod(p.texture, p.color.r, p.color.g, p.color.b);
+            SDL_SetTextureAlphaMod(p.texture, p.color.a);
+            SDL_SetTextureScaleMode(p.texture, p.scale);
+            SDL_RenderCopyExF(renderer_, p.texture, nullptr, &p.dst, p.angle, &p.center, p.flip);
+            break;
+        case Primitive::Kind::Geometry: {
+            if (p.texture) SDL_SetTextureBlendMode(p.texture, p.blend);
+            std::vector<int> indices;
+            indices.reserve((p.vertices.size() - 2) * 3);
+            for (size_t i = 1; i + 1 < p.vertices.size(); ++i) {
+                indices.push_back(0);
+                indices.push_back(static_cast<int>(i));
+                indices.push_back(static_cast<int>(i + 1));
+            }
+            SDL_RenderGeometry(renderer_, p.texture, p.vertices.data(), static_cast<int>(p.vertices.size()),
+                               indices.data(), static_cast<int>(indices.size()));
+            break;
+        }
+    }
+}
+
+bool SdlRenderer::Overlaps(const SDL_FRect& a, const SDL_FRect& b) const {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+void SdlRenderer::Flush() {
+    // Steady draws: unchanged for a few drawn frames in a row.
+    std::unordered_map<uint64_t, int> seen;
+    seen.reserve(frame_.size());
+    for (const Primitive& p : frame_) {
+        const auto before = steadyFrames_.find(p.key);
+        seen.emplace(p.key, before == steadyFrames_.end() ? 1 : before->second + 1);
+    }
+    steadyFrames_ = std::move(seen);
+    // Live: what changed, and every steady draw over something live drawn before it.
+    std::vector<char> live(frame_.size(), 0);
+    std::vector<SDL_FRect> liveBounds;
+    std::vector<uint64_t> layerKeys;
+    for (size_t i = 0; i < frame_.size(); ++i) {
+        const Primitive& p = frame_[i];
+        bool isLive = steadyFrames_[p.key] < kSteadyDrawnFrames;
+        for (size_t j = 0; !isLive && j < liveBounds.size(); ++j) isLive = Overlaps(liveBounds[j], p.bounds);
+        live[i] = isLive;
+        if (isLive)
+            liveBounds.push_back(p.bounds);
+        else
+            layerKeys.push_back(p.key);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    bool useLayer = !layerKeys.empty();
+    if (useLayer && (!layerValid_ || layerKeys != layerKeys_)) {
+        int w = 0, h = 0;
+        if (layer_) SDL_QueryTexture(layer_.get(), nullptr, nullptr, &w, &h);
+        if (!layer_ || w != targetWidth_ || h != targetHeight_)
+            layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetWidth_,
+                                           targetHeight_));
+        layerValid_ = layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0;
+        if (layerValid_) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+            SDL_RenderClear(renderer_);
+            for (size_t i = 0; i < frame_.size(); ++i)
+                if (!live[i]) Emit(frame_[i]);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            layerKeys_ = std::move(layerKeys);
+            ++layerRedraws_;
+        } else {
+            // No drawing into textures after all: draw in order from now on.
+            layer_.reset();
+            layered_ = false;
+            useLayer = false;
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (useLayer) {
+        counts_.fromLayer = static_cast<int>(layerKeys_.size());
+        SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(layer_.get(), 255, 255, 255);
+        SDL_SetTextureAlphaMod(layer_.get(), 255);
+        SDL_SetTextureScaleMode(layer_.get(), SDL_ScaleModeNearest);
+        SDL_RenderCopy(renderer_, layer_.get(), nullptr, nullptr);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+        SDL_RenderClear(renderer_);
+    }
+    const bool wasLayered = layered_;
+    layered_ = true;  // Emit sets each draw's clip
+    for (size_t i = 0; i < frame_.size(); ++i)
+        if (live[i] || !useLayer) Emit(frame_[i]);
+    layered_ = wasLayered;
+    frame_.clear();
 }
 
 }  // namespace ludo::sdl

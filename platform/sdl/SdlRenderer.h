@@ -5,8 +5,19 @@
 // colour, whose alpha already holds the canvas groups' opacity. Rotation is about the node's
 // pivot (clockwise on screen), mirrored quads flip the texture, clip rectangles nest
 // (intersected), horizontal and vertical fills crop the picture and a radial fill is drawn as a
-// triangle fan over the picture (the turn-timer ring). Internal to platform/sdl; main thread only.
+// triangle fan over the picture (the turn-timer ring).
+//
+// On a renderer that draws into textures (a window's GL renderer) the frame is drawn in two
+// layers: what has stayed the same for a few drawn frames (the background, the board, pawns at
+// rest) is kept in one window-sized texture, drawn anew only when that set changes, and each
+// frame is that texture's one opaque copy plus what moves or changed, in their order. A steady
+// draw that follows and overlaps a changing one is drawn live with it, so what each pixel shows
+// is the same as drawing everything in order. A software GL fills far fewer pixels this way.
+// The software renderer (headless) draws everything in order, as it comes.
+// Internal to platform/sdl; main thread only.
+#include <cstdint>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sdl/PictureCache.h"
@@ -22,6 +33,7 @@ public:
         int images = 0;
         int texts = 0;
         int skipped = 0;  // clipped out, fully transparent or missing
+        int fromLayer = 0;  // draws shown by the steady layer's copy
     };
 
     // `assetsFolder` holds pictures/ and (optionally) fonts/.
@@ -42,17 +54,41 @@ public:
     PictureCache& Pictures() { return pictures_; }
     TextCache& Texts() { return texts_; }
     const FrameCounts& LastFrame() const { return counts_; }
+    int LayerRedraws() const { return layerRedraws_; }
 
 private:
     struct Vertex {
         float x, y, u, v;
     };
+    // One SDL draw call with the state it needs.
+    struct Primitive {
+        enum class Kind { Fill, Copy, Geometry } kind = Kind::Fill;
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
+        SDL_Color color{255, 255, 255, 255};
+        SDL_FRect dst{0, 0, 0, 0};
+        double angle = 0;
+        SDL_FPoint center{0, 0};
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        std::vector<SDL_Vertex> vertices;  // Geometry: a fan around vertex 0
+        bool clipped = false;
+        SDL_Rect clip{0, 0, 0, 0};
+        SDL_FRect bounds{0, 0, 0, 0};  // what it may touch, in target pixels
+        uint64_t key = 0;              // all of the above that shows
+    };
+    void Submit(Primitive p);
+    void Emit(const Primitive& p);
+    void Flush();
+    bool Overlaps(const SDL_FRect& a, const SDL_FRect& b) const;
     SDL_FRect ToPixels(const ui::Rect& r) const;
     bool Clipped(const SDL_FRect& bounds) const;
     // Draws a textured (or plain, texture null) polygon given as a fan around vertex 0, each
     // point turned by `angle` degrees clockwise about `pivot` (pixels).
-    void DrawFan(SDL_Texture* texture, const std::vector<Vertex>& fan, SDL_Color color, float angle, SDL_FPoint pivot);
-    void DrawRadial(SDL_Texture* texture, const SDL_FRect& dst, const ui::ImageDraw& d, SDL_Color color, SDL_FPoint pivot);
+    void DrawFan(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<Vertex>& fan, SDL_Color color, float angle,
+                 SDL_FPoint pivot);
+    void DrawRadial(SDL_Texture* texture, SDL_BlendMode blend, const SDL_FRect& dst, const ui::ImageDraw& d,
+                    SDL_Color color, SDL_FPoint pivot);
 
     SDL_Renderer* renderer_;
     PictureCache pictures_;
@@ -63,6 +99,14 @@ private:
     float ppu_ = 1;
     std::vector<SDL_Rect> clips_;
     FrameCounts counts_;
+    // The two-layer drawing (see the top).
+    bool layered_ = false;
+    std::vector<Primitive> frame_;                     // this frame's draws, in order
+    std::unordered_map<uint64_t, int> steadyFrames_;   // draw key -> drawn frames in a row
+    TexturePtr layer_;                                 // the steady draws, window-sized
+    std::vector<uint64_t> layerKeys_;                  // what the layer holds, in order
+    bool layerValid_ = false;
+    int layerRedraws_ = 0;
 };
 
 }  // namespace ludo::sdl

@@ -13,8 +13,9 @@ namespace {
 constexpr const char* kSystemFonts = "/usr/share/fonts/truetype/dejavu";
 constexpr const char* kRegularFile = "DejaVuSans.ttf";
 constexpr const char* kBoldFile = "DejaVuSans-Bold.ttf";
-// Each open size holds its own glyph cache; best-fit texts try several sizes once, then keep to one.
-constexpr size_t kMaxFonts = 12;
+// Each open size holds its own glyph cache and shaping tables (about 80 KB); best-fit texts try
+// several sizes once, then keep to one, and drawn texts are kept as textures: a few sizes do.
+constexpr size_t kMaxFonts = 6;
 constexpr int kMaxPixelSize = 512;
 
 bool IsFontFile(const fs::path& p) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@ namespace ludo::sdl {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kSoftwareRasteriserThreads = "4";
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -87,6 +90,8 @@ void Window::Impl::Render(bool present) {
     stats.images = c.images;
     stats.texts = c.texts;
     stats.skipped = c.skipped;
+    stats.fromLayer = c.fromLayer;
+    stats.layerRedraws = draw->LayerRedraws();
     stats.lastDrawMs = MillisecondsSince(start);
     stats.totalDrawMs += stats.lastDrawMs;
     ++stats.framesDrawn;
@@ -106,6 +111,11 @@ Result<std::unique_ptr<Window>> Window::Open(Runtime& runtime, const WindowOptio
     if (!options.headless) {
         // Fingers are handled as fingers; the mouse never pretends to be one.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Mesa's software rasteriser (llvmpipe: a desktop without a GPU driver, Xvfb) splits
+        // every frame over one thread per core; a phone-sized 2D picture gains nothing from
+        // more than a few, and waking 15 of them 30 times a second cost a fifth of the
+        // client's processor time. Other drivers ignore it; the caller's own setting wins.
+        setenv("LP_NUM_THREADS", kSoftwareRasteriserThreads, 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return MakeError(SdlError("SDL video"));
         impl->videoStarted = true;
         Uint32 flags = SDL_WINDOW_SHOWN;

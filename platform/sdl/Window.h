@@ -65,6 +65,8 @@ struct RenderStats {
     int images = 0;            // drawn in the last frame
     int texts = 0;
     int skipped = 0;
+    int fromLayer = 0;         // of the last frame's draws, those shown by the steady layer's copy
+    int layerRedraws = 0;      // times the steady layer was drawn anew, since the window opened
     int svgRasterised = 0;     // since the window opened
     int picturesDecoded = 0;
     int pictureHits = 0;

@@ -23,6 +23,9 @@ constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 struct DrawnTree : WindowFixture {
     void SetUp() override {
         Open();
+        BuildScene();
+    }
+    void BuildScene() {
         ui::Node* root = rt.tree.Root();
         Fill(root, "Background", 0, 0, 200, 200, kBlack);
         Fill(root, "Red", 10, 10, 40, 40, kRed);
@@ -121,6 +124,81 @@ TEST_F(DrawnTree, AnUnwritableScreenshotIsAnError) {
     auto r = window->Screenshot(blocker / "frame.png");
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find("frame.png"), std::string::npos) << r.error();
+}
+
+// A window's GL renderer keeps the steady draws in one layer texture and draws only what changed
+// over it: every frame must show the same pixels as drawing the whole tree in order (a new
+// window's first frame, where nothing is steady yet). The scene has a box moving under a
+// half-transparent box drawn after it (which must stay over it), steady boxes before it, text,
+// a turned picture, a clipped child and a radial fill.
+struct LayeredDrawing : DrawnTree {
+    ui::Image* moving = nullptr;
+    ui::Image* changing = nullptr;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "opengl", 1);
+        ui::CanvasScaler scaler;
+        scaler.mode = ui::CanvasScaler::Mode::ConstantPixelSize;
+        scaler.scaleFactor = 1;
+        rt.tree.SetScaler(scaler);
+        OpenWindow();
+        if (!window || window->Stats().renderer != "opengl") GTEST_SKIP() << "no GL renderer here";
+        BuildScene();
+        ui::Node* root = rt.tree.Root();
+        moving = Fill(root, "Moving", 20, 20, 30, 30, kRed);
+        changing = Fill(root, "Changing", 150, 150, 20, 20, kBlue);
+        Fill(root, "Over", 30, 30, 60, 20, Color{1, 1, 1, 0.5f});
+        ui::Image* pawn = Fill(root, "Pawn", 120, 100, 36, 48, kWhite, "GamePlay/pawn_red");
+        pawn->GetNode()->SetPivot({0.5f, 0.5f});
+        pawn->GetNode()->SetRotation(30);
+    }
+    void TearDown() override {
+        window.reset();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+    }
+    void OpenWindow() {
+        sdl::WindowOptions o;
+        o.headless = false;
+        o.width = width;
+        o.height = height;
+        o.assetsFolder = AssetsFolder();
+        auto w = sdl::Window::Open(rt, o);
+        if (w.ok()) window = std::move(*w);
+    }
+};
+
+TEST_F(LayeredDrawing, ShowsTheSamePixelsAsDrawingEverythingInOrder) {
+    for (int f = 0; f < 8; ++f) {
+        moving->GetNode()->SetAnchoredPosition(20.0f + 6.0f * static_cast<float>(f), -20.0f - 3.0f * static_cast<float>(f));
+        if (f == 3) changing->SetColor(kGreen);  // changes once, then is steady again
+        window->DrawNow();
+    }
+    auto layered = window->ReadFrame();
+    ASSERT_TRUE(layered.ok()) << layered.error();
+    const sdl::RenderStats stats = window->Stats();
+    EXPECT_GT(stats.fromLayer, 5) << "the steady draws came from the layer";
+    EXPECT_LT(stats.fromLayer, stats.images + stats.texts) << "what moved and what lies over it were drawn live";
+    EXPECT_LE(stats.layerRedraws, 4) << "the layer is drawn anew only when the steady set changes";
+
+    window.reset();
+    OpenWindow();
+    ASSERT_TRUE(window);
+    auto inOrder = window->ReadFrame();
+    ASSERT_TRUE(inOrder.ok()) << inOrder.error();
+    EXPECT_EQ(window->Stats().fromLayer, 0) << "a first frame has nothing steady yet";
+    ASSERT_EQ(layered->rgba.size(), inOrder->rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < layered->rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int{layered->rgba[i + c]} - int{inOrder->rgba[i + c]}) > 1) {
+                ++differing;
+                break;
+            }
+    EXPECT_EQ(differing, 0) << "pixels that differ from drawing in order";
+    EXPECT_TRUE(Near(layered->At(80, 45), Color{1, 0.5f, 0.5f, 1}, 0.08f))
+        << "the half-transparent box lies over the moved box: " << Describe(layered->At(80, 45));
 }
 
 struct PictureCacheUse : WindowFixture {
