@@ -28,13 +28,16 @@ GameMenuController* GameMenuController::Build(ui::Node* parent) {
     root->SetActive(false);
     ui::Image* shade = dialog_ui::AddShade(root, "BtnShade", ui::Color{0, 0, 0, 0.45f});
     ui::Button* btnShade = shade->GetNode()->AddBehaviour<ui::Button>();
-    // MainPanel stays centred (the shared show/hide puts it there); the frame sits in it under
-    // the menu button and pops from its top edge.
+    // MainPanel covers the window (the shared show/hide keeps it centred); the frame hangs from
+    // the window's top edge right under the menu button, which sits in the top bar at every
+    // window shape, and pops from its own top edge.
     ui::Node* mainPanel = dialog_ui::AddNode(root, "MenuPanel", {1080, 1920});
+    mainPanel->StretchToParent();
     ui::Image* frame = dialog_ui::AddImage(mainPanel, "MenuFrame", dialog_ui::kDialogFrame, {580, 660});
     ui::Node* panel = frame->GetNode();
+    panel->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
     panel->SetPivot({0.5f, 1.0f});
-    panel->SetAnchoredPosition(-230, 780);
+    panel->SetAnchoredPosition(-230, -200);
     ui::Text* title = dialog_ui::AddText(panel, "TxtTitle", "MENU", 46, {400, 70}, {0, -2}, ingame::kGold);
     title->GetNode()->SetAnchors({0.5f, 1}, {0.5f, 1});
     title->GetNode()->SetAnchoredPosition(0, -80);
