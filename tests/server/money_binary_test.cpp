@@ -21,6 +21,7 @@
 #include "tests/fixtures/HubTestClient.h"
 #include "tests/fixtures/LoopbackHttp.h"
 #include "tests/fixtures/LoopbackServer.h"
+#include "tests/fixtures/SuiteServer.h"
 #include "tests/fixtures/LudoBot.h"
 
 namespace ludo::testing {
@@ -49,30 +50,13 @@ AdminRun RunAdmin(const LoopbackServer& server, const std::string& words) {
     return run;
 }
 
-class MoneyBinary : public ::testing::Test {
+class MoneyBinary : public SuiteServer<MoneyBinary> {
 public:
     static void SetUpTestSuite() {
         LoopbackServerOptions options;
         options.configJson = std::string(R"({"PinHashIterations": 1000, "Payments": {"CallbackSecret": ")") + kSecret + "\"}}";
         options.workers = 4;
-        auto started = LoopbackServer::Start(options);
-        ASSERT_TRUE(started.ok()) << started.error();
-        server_ = std::move(*started).release();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(server_, nullptr); }
-
-    uint16_t Port() const { return server_->Port(); }
-
-    std::pair<std::unique_ptr<HubTestClient>, UserProfileModel> SignedIn(const std::string& mobile) {
-        auto client = std::make_unique<HubTestClient>();
-        EXPECT_TRUE(client->Connect(Port()).ok());
-        auto profile = RegisterOnHub(*client, server_->DataDir(), mobile);
-        EXPECT_TRUE(profile.ok()) << profile.error() << "\n" << server_->Log();
-        return {std::move(client), profile.ok() ? *profile : UserProfileModel{}};
+        StartSharedServer(options);
     }
 
     static std::optional<BaseDataModel> Ask(HubTestClient& client, std::string_view rpc, const json::Json& data) {
@@ -96,9 +80,7 @@ public:
 
     static AdminRun Admin(const std::string& words) { return RunAdmin(*server_, words); }
 
-    static LoopbackServer* server_;
 };
-LoopbackServer* MoneyBinary::server_ = nullptr;
 
 std::string Between(const std::string& text, const std::string& before, const std::string& after) {
     auto b = text.find(before);

@@ -15,6 +15,7 @@
 #include "server/referee/MatchLog.h"
 #include "tests/fixtures/LoopbackHttp.h"
 #include "tests/fixtures/LoopbackServer.h"
+#include "tests/fixtures/SuiteServer.h"
 #include "tests/fixtures/LudoBot.h"
 #include "tests/fixtures/TempFolder.h"
 
@@ -155,17 +156,10 @@ void ExpectHandReplays(const LoopbackServer& server, const LudoBot& anyBot, size
     EXPECT_EQ(hand->Ranks.size(), players);
 }
 
-class RefereeMatch : public ::testing::Test {
+class RefereeMatch : public SuiteServer<RefereeMatch> {
 public:
-    static void SetUpTestSuite() { server_ = StartServer(Config()).release(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(server_, nullptr); }
-    static LoopbackServer* server_;
+    static void SetUpTestSuite() { StartSharedServer(Config()); }
 };
-LoopbackServer* RefereeMatch::server_ = nullptr;
 
 TEST_F(RefereeMatch, a_two_player_public_match_is_played_to_the_winner_and_books_stake_and_prize) {
     auto bots = SignUpBots(*server_, "9800000010", 2);
@@ -468,17 +462,10 @@ TEST_F(RefereeMatch, power_ups_auto_roll_and_emoji_are_the_servers_and_charged_b
 
 // Short clocks: a roll waits 1 s, two missed rolls put a player out, a search and a private
 // table's wait last 1 s.
-class RefereeClocks : public ::testing::Test {
+class RefereeClocks : public SuiteServer<RefereeClocks> {
 public:
-    static void SetUpTestSuite() { server_ = StartServer(Config(1, 2, 1, 1)).release(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(server_, nullptr); }
-    static LoopbackServer* server_;
+    static void SetUpTestSuite() { StartSharedServer(Config(1, 2, 1, 1)); }
 };
-LoopbackServer* RefereeClocks::server_ = nullptr;
 
 TEST_F(RefereeClocks, a_search_that_times_out_closes_the_room_and_moves_no_coin) {
     auto bots = SignUpBots(*server_, "9800000050", 1);

@@ -14,6 +14,7 @@
 #include "tests/fixtures/HubTestClient.h"
 #include "tests/fixtures/LoopbackHttp.h"
 #include "tests/fixtures/LoopbackServer.h"
+#include "tests/fixtures/SuiteServer.h"
 
 namespace ludo::testing {
 namespace {
@@ -38,30 +39,12 @@ constexpr const char* kConfig = R"({
   }
 })";
 
-class ServerBinary : public ::testing::Test {
+class ServerBinary : public SuiteServer<ServerBinary> {
 public:
     static void SetUpTestSuite() {
         LoopbackServerOptions options;
         options.configJson = kConfig;
-        auto started = LoopbackServer::Start(options);
-        ASSERT_TRUE(started.ok()) << started.error();
-        server_ = std::move(*started).release();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(server_, nullptr); }
-
-    uint16_t Port() const { return server_->Port(); }
-
-    // A connected client signed in as a fresh user (mobile numbers differ per test).
-    std::pair<std::unique_ptr<HubTestClient>, UserProfileModel> SignedIn(const std::string& mobile) {
-        auto client = std::make_unique<HubTestClient>();
-        EXPECT_TRUE(client->Connect(Port()).ok());
-        auto profile = RegisterOnHub(*client, server_->DataDir(), mobile);
-        EXPECT_TRUE(profile.ok()) << profile.error() << "\n" << server_->Log();
-        return {std::move(client), profile.ok() ? *profile : UserProfileModel{}};
+        StartSharedServer(options);
     }
 
     static RpcResponseModel Response(const LoopbackHttpReply& reply) {
@@ -72,10 +55,7 @@ public:
 
     // "http://127.0.0.1:PORT/uploads/..." -> "/uploads/..."
     std::string TargetOf(const std::string& url) const { return url.substr(server_->BaseUrl().size() - 1); }
-
-    static LoopbackServer* server_;
 };
-LoopbackServer* ServerBinary::server_ = nullptr;
 
 TEST_F(ServerBinary, the_start_up_check_answers_the_configured_maintenance_versions_and_scale) {
     auto reply = HttpPostForm(Port(), "//api/authorize", {{"Width", "1080"}, {"Height", "1920"}});

@@ -21,6 +21,7 @@
 #include "tests/fixtures/HubTestClient.h"
 #include "tests/fixtures/LoopbackHttp.h"
 #include "tests/fixtures/LoopbackServer.h"
+#include "tests/fixtures/SuiteServer.h"
 
 namespace ludo::testing {
 namespace {
@@ -83,21 +84,13 @@ std::string Header(const std::string& method, const std::string& target, size_t 
            "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
 }
 
-class ServerHardening : public ::testing::Test {
+class ServerHardening : public SuiteServer<ServerHardening> {
 public:
     static void SetUpTestSuite() {
         LoopbackServerOptions options;
         options.configJson = kConfig;
-        auto started = LoopbackServer::Start(options);
-        ASSERT_TRUE(started.ok()) << started.error();
-        server_ = std::move(*started).release();
+        StartSharedServer(options);
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(server_, nullptr); }
-    uint16_t Port() const { return server_->Port(); }
 
     std::unique_ptr<HubTestClient> Client() {
         auto client = std::make_unique<HubTestClient>();
@@ -119,9 +112,7 @@ public:
         EXPECT_TRUE(reply->Status);
     }
 
-    static LoopbackServer* server_;
 };
-LoopbackServer* ServerHardening::server_ = nullptr;
 
 TEST_F(ServerHardening, a_second_server_on_the_same_data_folder_is_refused_and_the_first_serves_on) {
     LoopbackServerOptions second;
