@@ -1,5 +1,6 @@
 # Shared steps of the end-to-end scripts, sourced after they set ludo, server_bin, work and keep
-# (and define fail MESSAGE). Each script keeps its own runs and checks.
+# (and define fail MESSAGE; e2e_tag names the script in its lines). Each script keeps its own
+# checks.
 
 server_pid=""
 
@@ -40,4 +41,21 @@ start_server() {
     sleep 0.1
   done
   [ -n "$address" ] || fail "ludo-server did not report its address"
+}
+
+# run NAME [FLAGS...]: the headless client on $work/NAME.txt, run in $work with the data folder
+# client/ against the back end at $address; it must end with code 0 (else its log, and fail).
+runs=0
+run() {
+  local name="$1"
+  shift
+  (cd "$work" && "$ludo" --headless --script "$name.txt" --data-dir client --server "$address" "$@" \
+    >"$name.log" 2>&1)
+  local code=$?
+  if [ "$code" -ne 0 ]; then
+    cat "$work/$name.log" >&2
+    fail "run '$name' ended with exit code $code"
+  fi
+  runs=$((runs + 1))
+  echo "${e2e_tag:-e2e}: $name: ok"
 }

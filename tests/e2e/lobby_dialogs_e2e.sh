@@ -29,20 +29,6 @@ fail() {
 
 start_server 127.0.0.1:0
 
-# run NAME [FLAGS...]: the client on $work/NAME.txt with the user's data folder; exit code 0.
-run() {
-  local name="$1"
-  shift
-  (cd "$work" && "$ludo" --headless --script "$name.txt" --data-dir client --server "$address" "$@" \
-    >"$name.log" 2>&1)
-  local code=$?
-  if [ "$code" -ne 0 ]; then
-    cat "$work/$name.log" >&2
-    fail "run '$name' ended with exit code $code"
-  fi
-  echo "e2e: $name: ok"
-}
-
 # The first lobby of every start shows the notice (and, for a locked profile, the banners).
 close_start_dialogs='wait 1
 tap NoticeDialog/MainPanel/BtnClose

@@ -25,8 +25,8 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/ludo-money.XXXXXX")"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 document="$root/assets/pictures/app_icon.png"
 mobile=9812345671
-runs=0
 
+e2e_tag=money-e2e
 source "$(dirname "$0")/e2e_common.sh"
 
 fail() {
@@ -46,20 +46,6 @@ admin() {
 start_server 127.0.0.1:0
 echo "money-e2e: back end on $address"
 otp_file="$work/server/dev-otp/$mobile"
-
-# run NAME: runs the client on $work/NAME.txt; the run must end with code 0.
-run() {
-  local name="$1"
-  "$ludo" --headless --script "$work/$name.txt" --data-dir "$work/client" --server "$address" \
-    >"$work/$name.log" 2>&1
-  local code=$?
-  if [ "$code" -ne 0 ]; then
-    cat "$work/$name.log" >&2
-    fail "run '$name' ended with exit code $code"
-  fi
-  runs=$((runs + 1))
-  echo "money-e2e: $name: ok"
-}
 
 # What every run that starts in the lobby does first: the lobby's notice of this start is closed.
 lobby_ready="wait-screen _Lobby 15

@@ -18,7 +18,6 @@ server_bin="$2"
 work="$(mktemp -d "${TMPDIR:-/tmp}/ludo-e2e.XXXXXX")"
 keep="${3:-}"
 mobile=9812345670
-runs=0
 
 source "$(dirname "$0")/e2e_common.sh"
 
@@ -32,20 +31,6 @@ fail() {
 start_server 127.0.0.1:0
 echo "e2e: back end on $address"
 otp_file="$work/server/dev-otp/$mobile"
-
-# run NAME: runs the client on the script $work/NAME.txt and checks that it ends with code 0.
-run() {
-  local name="$1"
-  "$ludo" --headless --script "$work/$name.txt" --data-dir "$work/client" --server "$address" \
-    >"$work/$name.log" 2>&1
-  local code=$?
-  if [ "$code" -ne 0 ]; then
-    cat "$work/$name.log" >&2
-    fail "run '$name' ended with exit code $code"
-  fi
-  runs=$((runs + 1))
-  echo "e2e: $name: ok"
-}
 
 # 1. Input checks (an unregistered number reaches the OTP panel; the server refuses its code).
 cat >"$work/checks.txt" <<SCRIPT
