@@ -24,6 +24,9 @@ namespace ludo::server {
 namespace {
 
 using Env = std::shared_ptr<const HttpApiEnv>;
+using http_api::Log;
+using http_api::Now;
+using http_api::Offload;
 
 constexpr size_t kMaxNameChars = 100;
 constexpr size_t kMaxAddressChars = 500;
@@ -61,16 +64,6 @@ bool IsPlainText(std::string_view text, size_t maxChars) {
     for (unsigned char c : text)
         if (c < 0x20 && c != '\n') return false;
     return true;
-}
-
-std::int64_t Now(const HttpApiEnv& env) {
-    if (env.now) return env.now();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-void Log(const HttpApiEnv& env, std::string_view text) {
-    if (env.log) env.log(text);
 }
 
 // ---- start-up and device report --------------------------------------------------------------
@@ -261,19 +254,6 @@ void ServeHand(const HttpApiEnv& env, const HttpRequest& request, const WebServe
     }
     if (!*hand) return reply(HttpResponse::Text(404, "Not found."));
     reply(HttpResponse::Json(std::move(**hand)));
-}
-
-// Runs `work` on the worker side; a throw becomes a failed reply, never a lost request.
-void Offload(const Env& env, HttpRequest request, WebServer::Reply reply,
-             void (*work)(const HttpApiEnv&, const HttpRequest&, const WebServer::Reply&)) {
-    env->post([env, request = std::move(request), reply = std::move(reply), work] {
-        try {
-            work(*env, request, reply);
-        } catch (const std::exception& e) {
-            Log(*env, std::string("http: a handler failed: ") + e.what());
-            reply(HttpResponse::Text(500, "Internal server error."));
-        }
-    });
 }
 
 }  // namespace

@@ -1,11 +1,39 @@
 #include "server/http/HttpPages.h"
 
+#include <chrono>
+
 #include "server/ServerConfig.h"
 #include "server/http/HttpApi.h"
 #include "server/hub/WebServer.h"
 #include "server/storage/Storage.h"
 
 namespace ludo::server {
+
+namespace http_api {
+
+std::int64_t Now(const HttpApiEnv& env) {
+    if (env.now) return env.now();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void Log(const HttpApiEnv& env, std::string_view text) {
+    if (env.log) env.log(text);
+}
+
+void Offload(const std::shared_ptr<const HttpApiEnv>& env, HttpRequest request, std::function<void(HttpResponse)> reply,
+             void (*work)(const HttpApiEnv&, const HttpRequest&, const std::function<void(HttpResponse)>&)) {
+    env->post([env, request = std::move(request), reply = std::move(reply), work] {
+        try {
+            work(*env, request, reply);
+        } catch (const std::exception& e) {
+            Log(*env, std::string("http: a handler failed: ") + e.what());
+            reply(HttpResponse::Text(500, "Internal server error."));
+        }
+    });
+}
+
+}  // namespace http_api
 
 HttpResponse HtmlPage(const HttpApiEnv& env, std::string_view title, const std::string& bodyHtml) {
     const std::string brand = HtmlEscape(env.config->Contact.BrandName);

@@ -27,16 +27,9 @@ namespace ludo::server {
 namespace {
 
 using Env = std::shared_ptr<const HttpApiEnv>;
-
-std::int64_t Now(const HttpApiEnv& env) {
-    if (env.now) return env.now();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-void Log(const HttpApiEnv& env, std::string_view text) {
-    if (env.log) env.log(text);
-}
+using http_api::Log;
+using http_api::Now;
+using http_api::Offload;
 
 std::string Value(const std::string* text) { return text ? Trimmed(*text) : std::string(); }
 
@@ -201,18 +194,6 @@ void PaymentCallback(const HttpApiEnv& env, const HttpRequest& request, const We
         case Credit::Failed: break;
     }
     reply(CallbackReply(false, "Something went wrong! Please try again."));
-}
-
-void Offload(const Env& env, HttpRequest request, WebServer::Reply reply,
-             void (*work)(const HttpApiEnv&, const HttpRequest&, const WebServer::Reply&)) {
-    env->post([env, request = std::move(request), reply = std::move(reply), work] {
-        try {
-            work(*env, request, reply);
-        } catch (const std::exception& e) {
-            Log(*env, std::string("http: a payment handler failed: ") + e.what());
-            reply(HttpResponse::Text(500, "Internal server error."));
-        }
-    });
 }
 
 }  // namespace

@@ -14,19 +14,6 @@ Result<void> Run(Result<Statement> s) {
     return s->Run();
 }
 
-// Collects every row of a statement through `read`.
-template <class T, class F>
-Result<std::vector<T>> All(Result<Statement> s, F read) {
-    if (!s) return Error{s.error()};
-    std::vector<T> rows;
-    for (;;) {
-        auto row = s->Step();
-        if (!row) return Error{row.error()};
-        if (!*row) break;
-        rows.push_back(read(*s));
-    }
-    return rows;
-}
 
 Result<int> Count(Result<Statement> s) {
     if (!s) return Error{s.error()};
@@ -46,7 +33,7 @@ Result<std::optional<std::vector<StakeRecord>>> SqliteStorage::ListStakes(std::s
     std::lock_guard lock(mutex_);
     auto s = db_->Prepare("SELECT bet_id, bet_paise, win_paise FROM stakes WHERE lobby = ? ORDER BY id");
     if (s) s->Bind(lobby);
-    auto rows = All<StakeRecord>(std::move(s), [](const Statement& r) {
+    auto rows = sqlite::AllRows<StakeRecord>(std::move(s), [](const Statement& r) {
         return StakeRecord{r.Text(0), r.Int(1), r.Int(2)};
     });
     if (!rows) return Error{rows.error()};
@@ -56,13 +43,13 @@ Result<std::optional<std::vector<StakeRecord>>> SqliteStorage::ListStakes(std::s
 
 Result<std::vector<std::string>> SqliteStorage::ListStakeLobbies() {
     std::lock_guard lock(mutex_);
-    return All<std::string>(db_->Prepare("SELECT DISTINCT lobby FROM stakes ORDER BY lobby"),
+    return sqlite::AllRows<std::string>(db_->Prepare("SELECT DISTINCT lobby FROM stakes ORDER BY lobby"),
                             [](const Statement& r) { return r.Text(0); });
 }
 
 Result<std::vector<PlanModel>> SqliteStorage::ListShopPlans() {
     std::lock_guard lock(mutex_);
-    return All<PlanModel>(
+    return sqlite::AllRows<PlanModel>(
         db_->Prepare("SELECT id, plan_name, price, coin, descr, payment_url FROM shop_plans ORDER BY sort"),
         [](const Statement& r) {
             return PlanModel{r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Text(5)};
@@ -71,25 +58,25 @@ Result<std::vector<PlanModel>> SqliteStorage::ListShopPlans() {
 
 Result<std::vector<GiftModel>> SqliteStorage::ListGifts() {
     std::lock_guard lock(mutex_);
-    return All<GiftModel>(db_->Prepare("SELECT id, name, pic, cost_paise FROM gifts ORDER BY sort"),
+    return sqlite::AllRows<GiftModel>(db_->Prepare("SELECT id, name, pic, cost_paise FROM gifts ORDER BY sort"),
                           [](const Statement& r) { return GiftModel{r.Text(0), r.Text(1), r.Text(2), PaiseText(r.Int(3))}; });
 }
 
 Result<std::vector<BannerDataModel>> SqliteStorage::ListBanners() {
     std::lock_guard lock(mutex_);
-    return All<BannerDataModel>(db_->Prepare("SELECT id, url, img FROM banners ORDER BY sort"),
+    return sqlite::AllRows<BannerDataModel>(db_->Prepare("SELECT id, url, img FROM banners ORDER BY sort"),
                                 [](const Statement& r) { return BannerDataModel{r.Text(0), r.Text(1), r.Text(2)}; });
 }
 
 Result<std::vector<GameRulesModel>> SqliteStorage::ListGameRules() {
     std::lock_guard lock(mutex_);
-    return All<GameRulesModel>(db_->Prepare("SELECT game_mode, rules FROM game_rules ORDER BY sort"),
+    return sqlite::AllRows<GameRulesModel>(db_->Prepare("SELECT game_mode, rules FROM game_rules ORDER BY sort"),
                                [](const Statement& r) { return GameRulesModel{r.Text(0), r.Text(1)}; });
 }
 
 Result<std::string> SqliteStorage::GetNotice() {
     std::lock_guard lock(mutex_);
-    auto rows = All<std::string>(db_->Prepare("SELECT msg FROM notices WHERE active = 1 ORDER BY id DESC LIMIT 1"),
+    auto rows = sqlite::AllRows<std::string>(db_->Prepare("SELECT msg FROM notices WHERE active = 1 ORDER BY id DESC LIMIT 1"),
                                  [](const Statement& r) { return r.Text(0); });
     if (!rows) return Error{rows.error()};
     return rows->empty() ? std::string() : rows->front();
@@ -99,7 +86,7 @@ Result<std::string> SqliteStorage::GetContent(std::string_view key) {
     std::lock_guard lock(mutex_);
     auto s = db_->Prepare("SELECT value FROM content WHERE key = ?");
     if (s) s->Bind(key);
-    auto rows = All<std::string>(std::move(s), [](const Statement& r) { return r.Text(0); });
+    auto rows = sqlite::AllRows<std::string>(std::move(s), [](const Statement& r) { return r.Text(0); });
     if (!rows) return Error{rows.error()};
     return rows->empty() ? std::string() : rows->front();
 }
@@ -107,7 +94,7 @@ Result<std::string> SqliteStorage::GetContent(std::string_view key) {
 Result<std::optional<PrivateTableRecord>> SqliteStorage::LoadPrivateTable(std::string_view tblId) {
     auto s = db_->Prepare(kTableSelect);
     if (s) s->Bind(tblId);
-    auto rows = All<PrivateTableRecord>(std::move(s), [](const Statement& r) {
+    auto rows = sqlite::AllRows<PrivateTableRecord>(std::move(s), [](const Statement& r) {
         PrivateTableRecord t;
         t.TblId = r.Text(0);
         t.CreatorUserId = std::to_string(r.Int(1));
@@ -237,7 +224,7 @@ Result<std::optional<CurrentGameRecord>> SqliteStorage::GetCurrentGame(std::stri
         "SELECT room_name, lobby_id, room_id, lobby_name, game_mode, is_searching, max_player, bet_paise, updated_at "
         "FROM current_games WHERE user_id = ?");
     if (s) s->Bind(*id);
-    auto rows = All<CurrentGameRecord>(std::move(s), [](const Statement& r) {
+    auto rows = sqlite::AllRows<CurrentGameRecord>(std::move(s), [](const Statement& r) {
         return CurrentGameRecord{r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Int(5) != 0,
                                  static_cast<int>(r.Int(6)), r.Int(7), r.Int(8)};
     });
@@ -268,7 +255,7 @@ Result<std::vector<GameDetailRecord>> SqliteStorage::ListGameDetails(std::string
         "SELECT game, user_id, bet_paise, win_rank, win_paise, played_at, won_at FROM game_details "
         "WHERE user_id = ? AND win_type = ? ORDER BY id DESC LIMIT 200");
     if (s) s->Bind(*id, std::string(json::EnumName(type)));
-    return All<GameDetailRecord>(std::move(s), [](const Statement& r) {
+    return sqlite::AllRows<GameDetailRecord>(std::move(s), [](const Statement& r) {
         return GameDetailRecord{r.Text(0), std::to_string(r.Int(1)), r.Int(2), static_cast<int>(r.Int(3)), r.Int(4),
                                 r.Int(5), r.Int(6)};
     });
@@ -278,7 +265,7 @@ Result<std::vector<LeaderRow>> SqliteStorage::Leaderboard(std::string_view sql, 
                                                           int limit) {
     auto s = db_->Prepare(sql);
     if (s) s->Bind(from, to, limit);
-    return All<LeaderRow>(std::move(s), [](const Statement& r) {
+    return sqlite::AllRows<LeaderRow>(std::move(s), [](const Statement& r) {
         return LeaderRow{std::to_string(r.Int(0)), r.Text(1), r.Text(2), r.Text(3), r.Real(4)};
     });
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include "core/Result.h"
 
@@ -109,5 +110,19 @@ private:
     Result<void> began_;
     bool open_ = false;
 };
+
+// Collects every row of a statement through `read(const Statement&)`.
+template <class T, class F>
+Result<std::vector<T>> AllRows(Result<Statement> s, F read) {
+    if (!s) return Error{s.error()};
+    std::vector<T> rows;
+    for (;;) {
+        auto row = s->Step();
+        if (!row) return Error{row.error()};
+        if (!*row) break;
+        rows.push_back(read(*s));
+    }
+    return rows;
+}
 
 }  // namespace ludo::server::sqlite

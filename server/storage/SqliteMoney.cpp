@@ -32,21 +32,12 @@ KycReviewRecord ReadKyc(const Statement& s) {
 }  // namespace
 
 Result<std::vector<KycReviewRecord>> SqliteStorage::ListKycForReview(bool pendingOnly) {
-    std::vector<KycReviewRecord> rows;
     std::lock_guard lock(mutex_);
     std::string sql = "SELECT ";
     sql += kKycColumns;
     sql += pendingOnly ? " FROM kyc WHERE lower(kyc_status) = 'pending' ORDER BY updated_at, user_id"
                        : " FROM kyc ORDER BY updated_at, user_id";
-    auto s = db_->Prepare(sql);
-    if (!s) return Error{s.error()};
-    for (;;) {
-        auto row = s->Step();
-        if (!row) return Error{row.error()};
-        if (!*row) break;
-        rows.push_back(ReadKyc(*s));
-    }
-    return rows;
+    return sqlite::AllRows<KycReviewRecord>(db_->Prepare(sql), ReadKyc);
 }
 
 Result<std::optional<KycReviewRecord>> SqliteStorage::GetKycForReview(std::string_view userId) {

@@ -344,40 +344,23 @@ Result<Outcome<WalletChange>> SqliteStorage::CloseAndRefund(std::int64_t id, std
 }
 
 Result<std::vector<WithdrawalRecord>> SqliteStorage::ListWithdrawals(std::string_view userId) {
-    std::vector<WithdrawalRecord> rows;
     auto id = ParseUserId(userId);
-    if (!id) return rows;
+    if (!id) return std::vector<WithdrawalRecord>{};
     std::lock_guard lock(mutex_);
     std::string sql = "SELECT ";
     sql += kWithdrawalColumns;
     sql += " FROM withdrawals WHERE user_id = ? ORDER BY id DESC LIMIT 200";
     auto s = db_->Prepare(sql);
-    if (!s) return Error{s.error()};
-    s->Bind(*id);
-    for (;;) {
-        auto row = s->Step();
-        if (!row) return Error{row.error()};
-        if (!*row) break;
-        rows.push_back(ReadWithdrawal(*s));
-    }
-    return rows;
+    if (s) s->Bind(*id);
+    return sqlite::AllRows<WithdrawalRecord>(std::move(s), ReadWithdrawal);
 }
 
 Result<std::vector<WithdrawalRecord>> SqliteStorage::ListWithdrawalsForReview(bool pendingOnly) {
-    std::vector<WithdrawalRecord> rows;
     std::lock_guard lock(mutex_);
     std::string sql = "SELECT ";
     sql += kWithdrawalColumns;
     sql += pendingOnly ? " FROM withdrawals WHERE action = 'Pending' ORDER BY id" : " FROM withdrawals ORDER BY id DESC";
-    auto s = db_->Prepare(sql);
-    if (!s) return Error{s.error()};
-    for (;;) {
-        auto row = s->Step();
-        if (!row) return Error{row.error()};
-        if (!*row) break;
-        rows.push_back(ReadWithdrawal(*s));
-    }
-    return rows;
+    return sqlite::AllRows<WithdrawalRecord>(db_->Prepare(sql), ReadWithdrawal);
 }
 
 Result<Outcome<WalletChange>> SqliteStorage::DecideWithdrawal(std::int64_t id, ReviewDecision decision,
