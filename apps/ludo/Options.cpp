@@ -40,6 +40,8 @@ const char* Usage() {
            "  --virtual-time          with --headless --script: waits and animations take no real time\n"
            "                          (only for scripts that do not talk to a server)\n"
            "  --window WxH            window (or headless picture) size in pixels, default 450x800\n"
+           "  --renderer software|gpu how a window draws: SDL's own renderer (default; no GL driver\n"
+           "                          loaded) or the GL one (for large windows on a real GPU)\n"
            "  --screen NAME           first screen instead of \"_Splash\"\n"
            "  --data-dir DIR          stored preferences, key file and picture cache in DIR\n"
            "  --cache-dir DIR         the picture cache folder (default DIR/cache)\n"
@@ -116,7 +118,7 @@ Result<Options> ParseOptions(int argc, const char* const* argv) {
         } else if (arg == "--no-network") {
             LUDO_TRY(expectNoValue());
         } else if (arg == "--script" || arg == "--config" || arg == "--aes-key" || arg == "--screen" ||
-                   arg == "--assets" || arg == "--window") {
+                   arg == "--assets" || arg == "--window" || arg == "--renderer") {
             auto v = take(arg);
             if (!v) return Error{v.error()};
             if (arg == "--script") o.script = *v;
@@ -124,6 +126,11 @@ Result<Options> ParseOptions(int argc, const char* const* argv) {
             if (arg == "--aes-key") o.aesKey = *v;
             if (arg == "--screen") o.firstScreen = *v;
             if (arg == "--assets") o.assets = *v;
+            if (arg == "--renderer") {
+                if (*v != "software" && *v != "gpu")
+                    return MakeError("--renderer takes software or gpu, not \"" + *v + "\"");
+                o.gpuRenderer = *v == "gpu";
+            }
             if (arg == "--window") {
                 const size_t x = v->find('x');
                 if (x == std::string::npos) return MakeError("--window takes WIDTHxHEIGHT, not \"" + *v + "\"");

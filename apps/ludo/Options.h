@@ -21,6 +21,7 @@ struct Options {
     bool controlPanelGiven = false;
     int windowWidth = 450;         // --window WxH
     int windowHeight = 800;
+    bool gpuRenderer = false;      // --renderer gpu
     std::string firstScreen;       // --screen NAME; empty: "_Splash", else the first one there
     std::string assets;            // --assets DIR; empty: the build's assets folder
 };

@@ -73,6 +73,7 @@ int Main(int argc, char** argv) {
     windowOptions.headless = options->headless;
     windowOptions.width = options->windowWidth;
     windowOptions.height = options->windowHeight;
+    windowOptions.renderer = options->gpuRenderer ? sdl::WindowRenderer::Gpu : sdl::WindowRenderer::Software;
     windowOptions.phoneWidth = client::PhoneWidth();
     windowOptions.assetsFolder = assets;
     auto window = sdl::Window::Open(runtime, windowOptions);

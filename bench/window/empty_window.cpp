@@ -1,9 +1,10 @@
-// ludo-empty-window [WxH] [SECONDS] [picture]: opens an SDL window with a renderer the way the
-// client does (accelerated, software as fallback), clears and presents it at 60 frames a second,
-// then prints its resident memory. The client's own memory share is its resident size minus this
-// figure, taken on the same display. With `picture` each frame also draws one half-transparent
-// picture, a turned copy of it and a shade: what a software GL's shader compiler costs as soon
-// as anything at all is drawn (part of every client's share).
+// ludo-empty-window [WxH] [SECONDS] [picture] [gpu]: opens an SDL window with a renderer the way
+// the client does (SDL's own renderer shown through the window system's shared memory; with
+// `gpu` the accelerated one, software as fallback, as `ludo --renderer gpu`), clears and presents
+// it at 60 frames a second, then prints its resident memory. The client's own memory share is its
+// resident size minus this figure, taken on the same display with the same renderer. With
+// `picture` each frame also draws one half-transparent picture, a turned copy of it and a shade:
+// on a software GL, what its shader compiler costs as soon as anything at all is drawn.
 #include <SDL.h>
 
 #include <cstdio>
@@ -26,18 +27,24 @@ int main(int argc, char** argv) {
     int width = 450, height = 800;
     double seconds = 3;
     if (argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
-        std::fprintf(stderr, "usage: ludo-empty-window [WxH] [SECONDS]\n");
+        std::fprintf(stderr, "usage: ludo-empty-window [WxH] [SECONDS] [picture] [gpu]\n");
         return 2;
     }
     if (argc > 2) seconds = std::atof(argv[2]);
-    const bool picture = argc > 3 && std::string(argv[3]) == "picture";
+    bool picture = false, gpu = false;
+    for (int i = 3; i < argc; ++i) {
+        const std::string word = argv[i];
+        picture = picture || word == "picture";
+        gpu = gpu || word == "gpu";
+    }
+    if (!gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "ludo-empty-window: %s\n", SDL_GetError());
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow("empty", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Renderer* renderer = window && gpu ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         std::fprintf(stderr, "ludo-empty-window: %s\n", SDL_GetError());

@@ -55,10 +55,10 @@ SDL_FPoint EdgePoint(float degrees) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsFolder)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsFolder, bool window)
     : renderer_(renderer), pictures_(renderer, assetsFolder / "pictures"), texts_(renderer, assetsFolder / "fonts") {
     SDL_RendererInfo info{};
-    layered_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
+    layered_ = SDL_GetRendererInfo(renderer_, &info) == 0 && window &&
                (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
 }
 

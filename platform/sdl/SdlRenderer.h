@@ -7,13 +7,13 @@
 // (intersected), horizontal and vertical fills crop the picture and a radial fill is drawn as a
 // triangle fan over the picture (the turn-timer ring).
 //
-// On a renderer that draws into textures (a window's GL renderer) the frame is drawn in two
+// In a window (on a renderer that draws into textures) the frame is drawn in two
 // layers: what has stayed the same for a few drawn frames (the background, the board, pawns at
 // rest) is kept in one window-sized texture, drawn anew only when that set changes, and each
 // frame is that texture's one opaque copy plus what moves or changed, in their order. A steady
 // draw that follows and overlaps a changing one is drawn live with it, so what each pixel shows
-// is the same as drawing everything in order. A software GL fills far fewer pixels this way.
-// The software renderer (headless) draws everything in order, as it comes.
+// is the same as drawing everything in order. Far fewer pixels are blended this way.
+// Headless (`window` false: drawn only when asked) everything is drawn in order, as it comes.
 // Internal to platform/sdl; main thread only.
 #include <cstdint>
 #include <filesystem>
@@ -37,7 +37,7 @@ public:
     };
 
     // `assetsFolder` holds pictures/ and (optionally) fonts/.
-    SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsFolder);
+    SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsFolder, bool window);
 
     void SetClearColor(SDL_Color color) { clear_ = color; }
     // Pixels of the render target; set before each frame (the window may have been resized).

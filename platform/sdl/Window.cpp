@@ -111,11 +111,18 @@ Result<std::unique_ptr<Window>> Window::Open(Runtime& runtime, const WindowOptio
     if (!options.headless) {
         // Fingers are handled as fingers; the mouse never pretends to be one.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        // Mesa's software rasteriser (llvmpipe: a desktop without a GPU driver, Xvfb) splits
-        // every frame over one thread per core; a phone-sized 2D picture gains nothing from
-        // more than a few, and waking 15 of them 30 times a second cost a fifth of the
-        // client's processor time. Other drivers ignore it; the caller's own setting wins.
-        setenv("LP_NUM_THREADS", kSoftwareRasteriserThreads, 0);
+        if (options.renderer == WindowRenderer::Gpu) {
+            // Mesa's software rasteriser (llvmpipe: a desktop without a GPU driver, Xvfb) splits
+            // every frame over one thread per core; a phone-sized 2D picture gains nothing from
+            // more than a few, and waking 15 of them 30 times a second cost a fifth of the
+            // client's processor time. Other drivers ignore it; the caller's own setting wins.
+            setenv("LP_NUM_THREADS", kSoftwareRasteriserThreads, 0);
+        } else {
+            // SDL's own renderer shows its picture through the window system's shared memory, not
+            // through a GL texture: without this SDL would load a GL driver just to show it.
+            // (The environment's SDL_FRAMEBUFFER_ACCELERATION still wins.)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return MakeError(SdlError("SDL video"));
         impl->videoStarted = true;
         Uint32 flags = SDL_WINDOW_SHOWN;
@@ -123,7 +130,8 @@ Result<std::unique_ptr<Window>> Window::Open(Runtime& runtime, const WindowOptio
         impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, flags);
         if (!impl->window) return MakeError(SdlError("window"));
-        impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+        if (options.renderer == WindowRenderer::Gpu)
+            impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
         if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
         if (!impl->renderer) return MakeError(SdlError("renderer"));
         SetIcon(impl->window, options.assetsFolder);
@@ -135,7 +143,7 @@ Result<std::unique_ptr<Window>> Window::Open(Runtime& runtime, const WindowOptio
         impl->renderer = SDL_CreateSoftwareRenderer(impl->offscreen.get());
         if (!impl->renderer) return MakeError(SdlError("software renderer"));
     }
-    impl->draw = std::make_unique<SdlRenderer>(impl->renderer, options.assetsFolder);
+    impl->draw = std::make_unique<SdlRenderer>(impl->renderer, options.assetsFolder, !options.headless);
     const ui::Color& c = options.clearColor;
     impl->draw->SetClearColor({ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
     impl->UpdateSizes();

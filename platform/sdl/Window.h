@@ -34,6 +34,13 @@ struct Runtime;
 
 namespace ludo::sdl {
 
+// How a window draws. Software: SDL's own renderer, shown through the window system's shared
+// memory; no GL driver is loaded at all. For a phone-sized 2D board that is the cheaper way on
+// both counts where it was measured (450x800 under Xvfb: a match in 41 MB resident and 8% of a
+// core, against 125 MB and 21% through Mesa's GL). Gpu: SDL's accelerated (GL) renderer, the
+// software one when there is none; worth it on large windows with a real GPU driver.
+enum class WindowRenderer { Software, Gpu };
+
 struct WindowOptions {
     bool headless = false;
     int width = 450;   // window (or offscreen picture) pixels
@@ -46,6 +53,7 @@ struct WindowOptions {
     // A board game's motion reads as smooth at 30 pictures a second (the usual phone game rate),
     // and each picture costs the GL and window system as much again as the frame: 0 = no limit.
     double maxDrawsPerSecond = 30;
+    WindowRenderer renderer = WindowRenderer::Software;  // a window's; headless is always software
 };
 
 // One frame as pixels, row by row from the top; each pixel is R, G, B, A bytes.

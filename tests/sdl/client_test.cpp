@@ -51,13 +51,16 @@ TEST_F(ClientRun, HelpListsTheFlagsAndAnUnknownFlagIsRefused) {
     const Outcome help = Run("--help");
     EXPECT_EQ(help.code, 0);
     for (const char* flag : {"--headless", "--script", "--no-network", "--data-dir", "--server", "--config", "--aes-key",
-                             "--window", "--help"})
+                             "--window", "--renderer", "--help"})
         EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
     const Outcome bad = Run("--frobnicate");
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.output.find("unknown option \"--frobnicate\""), std::string::npos) << bad.output;
     const Outcome size = Run("--window 12x34");
     EXPECT_EQ(size.code, 2);
+    const Outcome renderer = Run("--renderer vulkan");
+    EXPECT_EQ(renderer.code, 2);
+    EXPECT_NE(renderer.output.find("--renderer takes software or gpu"), std::string::npos) << renderer.output;
 }
 
 TEST_F(ClientRun, AScriptEndsTheClientWithItsExitCodeAndReport) {

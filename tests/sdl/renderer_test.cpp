@@ -126,24 +126,25 @@ TEST_F(DrawnTree, AnUnwritableScreenshotIsAnError) {
     EXPECT_NE(r.error().find("frame.png"), std::string::npos) << r.error();
 }
 
-// A window's GL renderer keeps the steady draws in one layer texture and draws only what changed
-// over it: every frame must show the same pixels as drawing the whole tree in order (a new
+// A window keeps the steady draws in one layer texture and draws only what changed over it, on
+// SDL's own renderer and on the GL one: every frame must show the same pixels as drawing the whole tree in order (a new
 // window's first frame, where nothing is steady yet). The scene has a box moving under a
 // half-transparent box drawn after it (which must stay over it), steady boxes before it, text,
 // a turned picture, a clipped child and a radial fill.
-struct LayeredDrawing : DrawnTree {
+struct LayeredDrawing : DrawnTree, ::testing::WithParamInterface<sdl::WindowRenderer> {
     ui::Image* moving = nullptr;
     ui::Image* changing = nullptr;
+    const char* rendererName = GetParam() == sdl::WindowRenderer::Gpu ? "opengl" : "software";
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_RENDER_DRIVER", "opengl", 1);
+        setenv("SDL_RENDER_DRIVER", rendererName, 1);
         ui::CanvasScaler scaler;
         scaler.mode = ui::CanvasScaler::Mode::ConstantPixelSize;
         scaler.scaleFactor = 1;
         rt.tree.SetScaler(scaler);
         OpenWindow();
-        if (!window || window->Stats().renderer != "opengl") GTEST_SKIP() << "no GL renderer here";
+        if (!window || window->Stats().renderer != rendererName) GTEST_SKIP() << "no " << rendererName << " renderer here";
         BuildScene();
         ui::Node* root = rt.tree.Root();
         moving = Fill(root, "Moving", 20, 20, 30, 30, kRed);
@@ -164,12 +165,13 @@ struct LayeredDrawing : DrawnTree {
         o.width = width;
         o.height = height;
         o.assetsFolder = AssetsFolder();
+        o.renderer = GetParam();
         auto w = sdl::Window::Open(rt, o);
         if (w.ok()) window = std::move(*w);
     }
 };
 
-TEST_F(LayeredDrawing, ShowsTheSamePixelsAsDrawingEverythingInOrder) {
+TEST_P(LayeredDrawing, ShowsTheSamePixelsAsDrawingEverythingInOrder) {
     for (int f = 0; f < 8; ++f) {
         moving->GetNode()->SetAnchoredPosition(20.0f + 6.0f * static_cast<float>(f), -20.0f - 3.0f * static_cast<float>(f));
         if (f == 3) changing->SetColor(kGreen);  // changes once, then is steady again
@@ -200,6 +202,10 @@ TEST_F(LayeredDrawing, ShowsTheSamePixelsAsDrawingEverythingInOrder) {
     EXPECT_TRUE(Near(layered->At(80, 45), Color{1, 0.5f, 0.5f, 1}, 0.08f))
         << "the half-transparent box lies over the moved box: " << Describe(layered->At(80, 45));
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, LayeredDrawing,
+                         ::testing::Values(sdl::WindowRenderer::Software, sdl::WindowRenderer::Gpu),
+                         [](const auto& info) { return info.param == sdl::WindowRenderer::Gpu ? "Gpu" : "Software"; });
 
 struct PictureCacheUse : WindowFixture {
     ui::Image* picture = nullptr;
