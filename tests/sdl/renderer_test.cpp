@@ -131,10 +131,22 @@ TEST_F(DrawnTree, AnUnwritableScreenshotIsAnError) {
 // window's first frame, where nothing is steady yet). The scene has a box moving under a
 // half-transparent box drawn after it (which must stay over it), steady boxes before it, text,
 // a turned picture, a clipped child and a radial fill.
+// Whether a GL driver is mapped into this process.
+bool GlDriverLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libGL") != std::string::npos || line.find("libEGL") != std::string::npos ||
+            line.find("_dri.so") != std::string::npos)
+            return true;
+    return false;
+}
+
 struct LayeredDrawing : DrawnTree, ::testing::WithParamInterface<sdl::WindowRenderer> {
     ui::Image* moving = nullptr;
     ui::Image* changing = nullptr;
     const char* rendererName = GetParam() == sdl::WindowRenderer::Gpu ? "opengl" : "software";
+    bool glBefore = false;  // a GL driver was loaded before this test's window opened
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -143,6 +155,7 @@ struct LayeredDrawing : DrawnTree, ::testing::WithParamInterface<sdl::WindowRend
         scaler.mode = ui::CanvasScaler::Mode::ConstantPixelSize;
         scaler.scaleFactor = 1;
         rt.tree.SetScaler(scaler);
+        glBefore = GlDriverLoaded();
         OpenWindow();
         if (!window || window->Stats().renderer != rendererName) GTEST_SKIP() << "no " << rendererName << " renderer here";
         BuildScene();
@@ -201,6 +214,16 @@ TEST_P(LayeredDrawing, ShowsTheSamePixelsAsDrawingEverythingInOrder) {
     EXPECT_EQ(differing, 0) << "pixels that differ from drawing in order";
     EXPECT_TRUE(Near(layered->At(80, 45), Color{1, 0.5f, 0.5f, 1}, 0.08f))
         << "the half-transparent box lies over the moved box: " << Describe(layered->At(80, 45));
+}
+
+// A window on SDL's own renderer shows its picture without a GL driver (which alone would hold
+// several times the client's own memory).
+TEST_P(LayeredDrawing, SdlsOwnRendererLoadsNoGlDriver) {
+    if (GetParam() != sdl::WindowRenderer::Software) GTEST_SKIP() << "the GL renderer loads one";
+    if (glBefore) GTEST_SKIP() << "an earlier test in this process loaded a GL driver";
+    window->DrawNow();
+    window->DrawNow();
+    EXPECT_FALSE(GlDriverLoaded());
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, LayeredDrawing,
