@@ -189,6 +189,7 @@ Result<std::string> Client::MeasureFrames(int frames) {
     std::vector<double> drawMs, frameMs, presentMs;
     int images = 0, texts = 0, fromLayer = 0;
     const int layerRedrawsBefore = window_.Stats().layerRedraws;
+    const int layerPartRedrawsBefore = window_.Stats().layerPartRedraws;
     for (int i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         window_.PumpEvents();
@@ -218,12 +219,13 @@ Result<std::string> Client::MeasureFrames(int frames) {
     std::snprintf(line, sizeof line,
                   "measure-frames: %d frames of \"%s\", %dx%d pixels (%s renderer): draw %.2f ms mean, %.2f ms p95, "
                   "%.2f ms max (first frame %.1f ms; present %.2f ms mean); frame with update %.2f ms mean; %d images and "
-                  "%d texts a frame (%d of them from the steady layer, drawn anew %d times); "
+                  "%d texts a frame (%d of them from the steady layer, drawn anew %d times, %d of them in part); "
                   "resident %.1f MB (textures: pictures %.1f MB, text %.1f MB)",
                   frames, runtime_.screens.ActiveScreenName().c_str(), static_cast<int>(window_.PixelSize().x),
                   static_cast<int>(window_.PixelSize().y), s.renderer.c_str(), Mean(drawMs), Percentile(drawMs, 0.95),
                   Percentile(drawMs, 1.0), first, Mean(presentMs), Mean(frameMs), images / std::max(1, frames), texts / std::max(1, frames),
                   fromLayer / std::max(1, frames), s.layerRedraws - layerRedrawsBefore,
+                  s.layerPartRedraws - layerPartRedrawsBefore,
                   static_cast<double>(sdl::ResidentMemoryBytes()) / 1048576.0,
                   static_cast<double>(s.pictureBytes) / 1048576.0, static_cast<double>(s.textBytes) / 1048576.0);
     return std::string(line);

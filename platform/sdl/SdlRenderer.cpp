@@ -58,8 +58,9 @@ SDL_FPoint EdgePoint(float degrees) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assetsFolder, bool window)
     : renderer_(renderer), pictures_(renderer, assetsFolder / "pictures"), texts_(renderer, assetsFolder / "fonts") {
     SDL_RendererInfo info{};
-    layered_ = SDL_GetRendererInfo(renderer_, &info) == 0 && window &&
-               (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    layered_ = known && window && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    softwareDrawn_ = !known || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 void SdlRenderer::SetTargetSize(int width, int height) {
@@ -398,8 +399,14 @@ void SdlRenderer::Submit(Primitive p) {
     frame_.push_back(std::move(p));
 }
 
-void SdlRenderer::Emit(const Primitive& p) {
-    if (layered_) SDL_RenderSetClipRect(renderer_, p.clipped ? &p.clip : nullptr);
+void SdlRenderer::Emit(const Primitive& p, const SDL_Rect* within) {
+    if (within) {
+        SDL_Rect clip = *within;
+        if (p.clipped && !SDL_IntersectRect(&p.clip, within, &clip)) return;
+        SDL_RenderSetClipRect(renderer_, &clip);
+    } else if (layered_) {
+        SDL_RenderSetClipRect(renderer_, p.clipped ? &p.clip : nullptr);
+    }
     switch (p.kind) {
         case Primitive::Kind::Fill:
             SDL_SetRenderDrawColor(renderer_, p.color.r, p.color.g, p.color.b, p.color.a);
@@ -432,6 +439,83 @@ bool SdlRenderer::Overlaps(const SDL_FRect& a, const SDL_FRect& b) const {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+namespace {
+
+constexpr size_t kMostChangedAreas = 12;
+constexpr double kMostChangedShare = 0.4;  // of the layer's pixels; more: draw it all anew
+
+SDL_Rect PixelsOf(const SDL_FRect& b) {
+    const int x0 = static_cast<int>(std::floor(b.x)), y0 = static_cast<int>(std::floor(b.y));
+    const int x1 = static_cast<int>(std::ceil(b.x + b.w)), y1 = static_cast<int>(std::ceil(b.y + b.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Adds `r` to `areas`, merging every area it touches into one.
+void AddArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
+    for (size_t i = 0; i < areas.size();) {
+        if (SDL_HasIntersection(&areas[i], &r)) {
+            SDL_UnionRect(&areas[i], &r, &r);
+            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    areas.push_back(r);
+}
+
+}  // namespace
+
+bool SdlRenderer::ChangedAreas(const std::vector<LayerDraw>& next, std::vector<SDL_Rect>& areas) const {
+    // Draws in one set and not the other mark their areas; the draws in both must keep their
+    // order, or the pixels where they overlap could differ anywhere.
+    std::unordered_map<uint64_t, int> balance;
+    for (const LayerDraw& d : layerDraws_) ++balance[d.key];
+    for (const LayerDraw& d : next) --balance[d.key];
+    std::vector<uint64_t> keptBefore, keptNow;
+    const SDL_Rect target{0, 0, targetWidth_, targetHeight_};
+    auto mark = [&](const LayerDraw& d) {
+        SDL_Rect r = PixelsOf(d.bounds);
+        if (SDL_IntersectRect(&r, &target, &r)) AddArea(areas, r);
+    };
+    for (const LayerDraw& d : layerDraws_) {
+        if (balance[d.key] == 0) keptBefore.push_back(d.key);
+        else mark(d);
+    }
+    for (const LayerDraw& d : next) {
+        if (balance[d.key] == 0) keptNow.push_back(d.key);
+        else mark(d);
+    }
+    if (keptBefore != keptNow) return false;
+    // SDL's own renderer scales a picture cut by an area's edge from a rounded part of it, so it
+    // may sample its pixels a little differently from the whole picture drawn before: such a
+    // picture is drawn whole. (Turned and mirrored pictures are scaled whole before they are
+    // cut; a GL's clip never changes how a picture is sampled.)
+    for (bool grown = softwareDrawn_; grown;) {
+        grown = false;
+        for (size_t i = 0; i < frame_.size() && !grown; ++i) {
+            const Primitive& p = frame_[i];
+            if (p.kind != Primitive::Kind::Copy || p.scale == SDL_ScaleModeNearest || p.angle != 0 ||
+                p.flip != SDL_FLIP_NONE)
+                continue;
+            SDL_Rect whole = PixelsOf(p.bounds);
+            if (!SDL_IntersectRect(&whole, &target, &whole)) continue;
+            for (const SDL_Rect& a : areas) {
+                SDL_Rect both;
+                if (SDL_IntersectRect(&a, &whole, &both) && !(both.w == whole.w && both.h == whole.h)) {
+                    AddArea(areas, whole);
+                    grown = true;
+                    break;
+                }
+            }
+        }
+    }
+    double pixels = 0;
+    for (const SDL_Rect& a : areas) pixels += static_cast<double>(a.w) * a.h;
+    return areas.size() <= kMostChangedAreas &&
+           pixels <= kMostChangedShare * static_cast<double>(targetWidth_) * targetHeight_;
+}
+
 void SdlRenderer::Flush() {
     // Steady draws: unchanged for a few drawn frames in a row.
     std::unordered_map<uint64_t, int> seen;
@@ -444,7 +528,7 @@ void SdlRenderer::Flush() {
     // Live: what changed, and every steady draw over something live drawn before it.
     std::vector<char> live(frame_.size(), 0);
     std::vector<SDL_FRect> liveBounds;
-    std::vector<uint64_t> layerKeys;
+    std::vector<LayerDraw> layerDraws;
     for (size_t i = 0; i < frame_.size(); ++i) {
         const Primitive& p = frame_[i];
         bool isLive = steadyFrames_[p.key] < kSteadyDrawnFrames;
@@ -453,28 +537,46 @@ void SdlRenderer::Flush() {
         if (isLive)
             liveBounds.push_back(p.bounds);
         else
-            layerKeys.push_back(p.key);
+            layerDraws.push_back({p.key, p.bounds});
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    bool useLayer = !layerKeys.empty();
-    if (useLayer && (!layerValid_ || layerKeys != layerKeys_)) {
+    bool useLayer = !layerDraws.empty();
+    if (useLayer && (!layerValid_ || layerDraws != layerDraws_)) {
         int w = 0, h = 0;
         if (layer_) SDL_QueryTexture(layer_.get(), nullptr, nullptr, &w, &h);
+        std::vector<SDL_Rect> areas;
+        const bool partly = layer_ && layerValid_ && w == targetWidth_ && h == targetHeight_ &&
+                            ChangedAreas(layerDraws, areas);
         if (!layer_ || w != targetWidth_ || h != targetHeight_)
             layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetWidth_,
                                            targetHeight_));
         layerValid_ = layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0;
         if (layerValid_) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            SDL_RenderSetClipRect(renderer_, nullptr);
             SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
-            SDL_RenderClear(renderer_);
-            for (size_t i = 0; i < frame_.size(); ++i)
-                if (!live[i]) Emit(frame_[i]);
+            if (partly) {
+                for (const SDL_Rect& a : areas) {
+                    SDL_RenderSetClipRect(renderer_, &a);
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
+                    SDL_RenderFillRect(renderer_, &a);
+                    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                    const SDL_FRect area{static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.w),
+                                         static_cast<float>(a.h)};
+                    for (size_t i = 0; i < frame_.size(); ++i)
+                        if (!live[i] && Overlaps(frame_[i].bounds, area)) Emit(frame_[i], &a);
+                }
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                SDL_RenderClear(renderer_);
+                for (size_t i = 0; i < frame_.size(); ++i)
+                    if (!live[i]) Emit(frame_[i]);
+            }
             SDL_SetRenderTarget(renderer_, nullptr);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            layerKeys_ = std::move(layerKeys);
+            layerDraws_ = std::move(layerDraws);
             ++layerRedraws_;
+            if (partly) ++layerPartRedraws_;
         } else {
             // No drawing into textures after all: draw in order from now on.
             layer_.reset();
@@ -484,7 +586,7 @@ void SdlRenderer::Flush() {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (useLayer) {
-        counts_.fromLayer = static_cast<int>(layerKeys_.size());
+        counts_.fromLayer = static_cast<int>(layerDraws_.size());
         SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(layer_.get(), 255, 255, 255);
         SDL_SetTextureAlphaMod(layer_.get(), 255);

@@ -12,7 +12,9 @@
 // rest) is kept in one window-sized texture, drawn anew only when that set changes, and each
 // frame is that texture's one opaque copy plus what moves or changed, in their order. A steady
 // draw that follows and overlaps a changing one is drawn live with it, so what each pixel shows
-// is the same as drawing everything in order. Far fewer pixels are blended this way.
+// is the same as drawing everything in order. When the steady set changes, only the areas where
+// it changed are drawn anew (a pawn that came to rest: its square, not the window). Far fewer
+// pixels are blended this way.
 // Headless (`window` false: drawn only when asked) everything is drawn in order, as it comes.
 // Internal to platform/sdl; main thread only.
 #include <cstdint>
@@ -55,6 +57,7 @@ public:
     TextCache& Texts() { return texts_; }
     const FrameCounts& LastFrame() const { return counts_; }
     int LayerRedraws() const { return layerRedraws_; }
+    int LayerPartRedraws() const { return layerPartRedraws_; }
 
 private:
     struct Vertex {
@@ -77,9 +80,19 @@ private:
         SDL_FRect bounds{0, 0, 0, 0};  // what it may touch, in target pixels
         uint64_t key = 0;              // all of the above that shows
     };
+    // A steady draw the layer holds.
+    struct LayerDraw {
+        uint64_t key = 0;
+        SDL_FRect bounds{0, 0, 0, 0};
+        bool operator==(const LayerDraw& o) const { return key == o.key; }
+    };
     void Submit(Primitive p);
-    void Emit(const Primitive& p);
+    // Draws `p`; in a window, inside its own clip and, when given, inside `within` as well.
+    void Emit(const Primitive& p, const SDL_Rect* within = nullptr);
     void Flush();
+    // The parts of the layer that differ between what it holds and `next`: false when the
+    // whole layer is better drawn anew.
+    bool ChangedAreas(const std::vector<LayerDraw>& next, std::vector<SDL_Rect>& areas) const;
     bool Overlaps(const SDL_FRect& a, const SDL_FRect& b) const;
     SDL_FRect ToPixels(const ui::Rect& r) const;
     bool Clipped(const SDL_FRect& bounds) const;
@@ -101,12 +114,14 @@ private:
     FrameCounts counts_;
     // The two-layer drawing (see the top).
     bool layered_ = false;
+    bool softwareDrawn_ = true;  // SDL's own renderer (not a GL)
     std::vector<Primitive> frame_;                     // this frame's draws, in order
     std::unordered_map<uint64_t, int> steadyFrames_;   // draw key -> drawn frames in a row
     TexturePtr layer_;                                 // the steady draws, window-sized
-    std::vector<uint64_t> layerKeys_;                  // what the layer holds, in order
+    std::vector<LayerDraw> layerDraws_;                // what the layer holds, in order
     bool layerValid_ = false;
     int layerRedraws_ = 0;
+    int layerPartRedraws_ = 0;
 };
 
 }  // namespace ludo::sdl

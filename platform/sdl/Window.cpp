@@ -92,6 +92,7 @@ void Window::Impl::Render(bool present) {
     stats.skipped = c.skipped;
     stats.fromLayer = c.fromLayer;
     stats.layerRedraws = draw->LayerRedraws();
+    stats.layerPartRedraws = draw->LayerPartRedraws();
     stats.lastDrawMs = MillisecondsSince(start);
     stats.totalDrawMs += stats.lastDrawMs;
     ++stats.framesDrawn;

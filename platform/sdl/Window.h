@@ -75,6 +75,7 @@ struct RenderStats {
     int skipped = 0;
     int fromLayer = 0;         // of the last frame's draws, those shown by the steady layer's copy
     int layerRedraws = 0;      // times the steady layer was drawn anew, since the window opened
+    int layerPartRedraws = 0;  // of them, only where the steady set changed
     int svgRasterised = 0;     // since the window opened
     int picturesDecoded = 0;
     int pictureHits = 0;

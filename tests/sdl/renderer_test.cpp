@@ -8,6 +8,10 @@
 
 #include "SdlTestSupport.h"
 
+namespace ludo::sdl {
+void PrintTo(WindowRenderer r, std::ostream* os) { *os << (r == WindowRenderer::Gpu ? "gpu" : "software"); }
+}  // namespace ludo::sdl
+
 namespace ludo::testing {
 namespace {
 
@@ -185,9 +189,12 @@ struct LayeredDrawing : DrawnTree, ::testing::WithParamInterface<sdl::WindowRend
 };
 
 TEST_P(LayeredDrawing, ShowsTheSamePixelsAsDrawingEverythingInOrder) {
-    for (int f = 0; f < 8; ++f) {
-        moving->GetNode()->SetAnchoredPosition(20.0f + 6.0f * static_cast<float>(f), -20.0f - 3.0f * static_cast<float>(f));
-        if (f == 3) changing->SetColor(kGreen);  // changes once, then is steady again
+    // The moving box moves, rests long enough to join the layer (which then holds it in its new
+    // place), and moves on (the layer gives its old place back).
+    for (int f = 0; f < 14; ++f) {
+        const float step = static_cast<float>(f < 4 ? f : f < 10 ? 3 : f - 6);
+        moving->GetNode()->SetAnchoredPosition(20.0f + 6.0f * step, -20.0f - 3.0f * step);
+        if (f == 3) changing->SetColor(Color{0, 1, 0, 0.5f});  // changes once, then is steady again
         window->DrawNow();
     }
     auto layered = window->ReadFrame();
@@ -195,7 +202,8 @@ TEST_P(LayeredDrawing, ShowsTheSamePixelsAsDrawingEverythingInOrder) {
     const sdl::RenderStats stats = window->Stats();
     EXPECT_GT(stats.fromLayer, 5) << "the steady draws came from the layer";
     EXPECT_LT(stats.fromLayer, stats.images + stats.texts) << "what moved and what lies over it were drawn live";
-    EXPECT_LE(stats.layerRedraws, 4) << "the layer is drawn anew only when the steady set changes";
+    EXPECT_LE(stats.layerRedraws, 6) << "the layer is drawn anew only when the steady set changes";
+    EXPECT_GE(stats.layerPartRedraws, 1) << "a changed box is drawn anew in its area only";
 
     window.reset();
     OpenWindow();
