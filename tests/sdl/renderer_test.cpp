@@ -225,12 +225,15 @@ TEST_P(LayeredDrawing, ShowsTheSamePixelsAsDrawingEverythingInOrder) {
 }
 
 // A window on SDL's own renderer shows its picture without a GL driver (which alone would hold
-// several times the client's own memory).
-TEST_P(LayeredDrawing, SdlsOwnRendererLoadsNoGlDriver) {
-    if (GetParam() != sdl::WindowRenderer::Software) GTEST_SKIP() << "the GL renderer loads one";
+// several times the client's own memory); the GPU renderer is the GL one.
+TEST_P(LayeredDrawing, OnlyTheGpuRendererLoadsAGlDriver) {
+    window->DrawNow();
+    window->DrawNow();
+    if (GetParam() == sdl::WindowRenderer::Gpu) {
+        EXPECT_TRUE(GlDriverLoaded());
+        return;
+    }
     if (glBefore) GTEST_SKIP() << "an earlier test in this process loaded a GL driver";
-    window->DrawNow();
-    window->DrawNow();
     EXPECT_FALSE(GlDriverLoaded());
 }
 
