@@ -203,17 +203,7 @@ void SdlRenderer::DrawImage(const ui::ImageDraw& d) {
             SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
             const bool exact = d.quad.angle == 0 && std::abs(dst.w - static_cast<float>(tw)) < 0.5f &&
                                std::abs(dst.h - static_cast<float>(th)) < 0.5f;
-            Primitive p;
-            p.kind = Primitive::Kind::Copy;
-            p.texture = texture;
-            p.blend = blend;
-            p.scale = exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-            p.color = color;
-            p.dst = dst;
-            p.angle = d.quad.angle;
-            p.center = {pivot.x - dst.x, pivot.y - dst.y};
-            p.flip = Flip(d.quad);
-            Submit(std::move(p));
+            Submit(CopyOf(texture, blend, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear, color, dst, d.quad, pivot));
             return;
         }
     }
@@ -298,17 +288,23 @@ void SdlRenderer::DrawText(const ui::TextDraw& d) {
         return;
     }
     ++counts_.texts;
+    Submit(CopyOf(block->texture, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, color, dst, d.quad, pivot));
+}
+
+SdlRenderer::Primitive SdlRenderer::CopyOf(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale,
+                                           SDL_Color color, const SDL_FRect& dst, const ui::DrawQuad& quad,
+                                           SDL_FPoint pivot) {
     Primitive p;
     p.kind = Primitive::Kind::Copy;
-    p.texture = block->texture;
-    p.blend = SDL_BLENDMODE_BLEND;
-    p.scale = SDL_ScaleModeLinear;
+    p.texture = texture;
+    p.blend = blend;
+    p.scale = scale;
     p.color = color;
     p.dst = dst;
-    p.angle = d.quad.angle;
+    p.angle = quad.angle;
     p.center = {pivot.x - dst.x, pivot.y - dst.y};
-    p.flip = Flip(d.quad);
-    Submit(std::move(p));
+    p.flip = Flip(quad);
+    return p;
 }
 
 void SdlRenderer::PushClip(const ui::Rect& rect) {
@@ -466,7 +462,8 @@ void AddArea(std::vector<SDL_Rect>& areas, SDL_Rect r) {
 
 }  // namespace
 
-bool SdlRenderer::ChangedAreas(const std::vector<LayerDraw>& next, std::vector<SDL_Rect>& areas) const {
+bool SdlRenderer::ChangedAreas(const std::vector<LayerDraw>& next, const std::vector<char>& live,
+                               std::vector<SDL_Rect>& areas) const {
     // Draws in one set and not the other mark their areas; the draws in both must keep their
     // order, or the pixels where they overlap could differ anywhere.
     std::unordered_map<uint64_t, int> balance;
@@ -495,7 +492,7 @@ bool SdlRenderer::ChangedAreas(const std::vector<LayerDraw>& next, std::vector<S
         grown = false;
         for (size_t i = 0; i < frame_.size() && !grown; ++i) {
             const Primitive& p = frame_[i];
-            if (p.kind != Primitive::Kind::Copy || p.scale == SDL_ScaleModeNearest || p.angle != 0 ||
+            if (live[i] || p.kind != Primitive::Kind::Copy || p.scale == SDL_ScaleModeNearest || p.angle != 0 ||
                 p.flip != SDL_FLIP_NONE)
                 continue;
             SDL_Rect whole = PixelsOf(p.bounds);
@@ -546,13 +543,12 @@ void SdlRenderer::Flush() {
         if (layer_) SDL_QueryTexture(layer_.get(), nullptr, nullptr, &w, &h);
         std::vector<SDL_Rect> areas;
         const bool partly = layer_ && layerValid_ && w == targetWidth_ && h == targetHeight_ &&
-                            ChangedAreas(layerDraws, areas);
+                            ChangedAreas(layerDraws, live, areas);
         if (!layer_ || w != targetWidth_ || h != targetHeight_)
             layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, targetWidth_,
                                            targetHeight_));
         layerValid_ = layer_ && SDL_SetRenderTarget(renderer_, layer_.get()) == 0;
         if (layerValid_) {
-            SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
             if (partly) {
                 for (const SDL_Rect& a : areas) {
                     SDL_RenderSetClipRect(renderer_, &a);
@@ -568,6 +564,7 @@ void SdlRenderer::Flush() {
             } else {
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
                 SDL_RenderSetClipRect(renderer_, nullptr);
+                SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
                 SDL_RenderClear(renderer_);
                 for (size_t i = 0; i < frame_.size(); ++i)
                     if (!live[i]) Emit(frame_[i]);

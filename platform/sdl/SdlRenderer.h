@@ -86,13 +86,17 @@ private:
         SDL_FRect bounds{0, 0, 0, 0};
         bool operator==(const LayerDraw& o) const { return key == o.key; }
     };
+    // A picture's copy onto `dst`, turned and mirrored as `quad` says about `pivot` (pixels).
+    static Primitive CopyOf(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale, SDL_Color color,
+                            const SDL_FRect& dst, const ui::DrawQuad& quad, SDL_FPoint pivot);
     void Submit(Primitive p);
     // Draws `p`; in a window, inside its own clip and, when given, inside `within` as well.
     void Emit(const Primitive& p, const SDL_Rect* within = nullptr);
     void Flush();
-    // The parts of the layer that differ between what it holds and `next`: false when the
-    // whole layer is better drawn anew.
-    bool ChangedAreas(const std::vector<LayerDraw>& next, std::vector<SDL_Rect>& areas) const;
+    // The parts of the layer that differ between what it holds and `next` (this frame's steady
+    // draws: those of frame_ not `live`): false when the whole layer is better drawn anew.
+    bool ChangedAreas(const std::vector<LayerDraw>& next, const std::vector<char>& live,
+                      std::vector<SDL_Rect>& areas) const;
     bool Overlaps(const SDL_FRect& a, const SDL_FRect& b) const;
     SDL_FRect ToPixels(const ui::Rect& r) const;
     bool Clipped(const SDL_FRect& bounds) const;
