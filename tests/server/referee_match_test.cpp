@@ -72,6 +72,14 @@ struct Books {
     sqlite3* db = nullptr;
 };
 
+// The bot is sent out of the room and no coin of it moved (a signed-up bot holds 10000 paise).
+void ExpectSentAwayUncharged(LudoBot& bot, const std::filesystem::path& dataDir) {
+    EXPECT_TRUE(bot.WaitFor(LEventCode::GAME_LEAVE_RESPONSE).has_value());
+    Books books(dataDir);
+    EXPECT_EQ(books.Balance(bot.Profile().UserId), 10000);
+    EXPECT_EQ(books.LedgerRows(bot.Profile().UserId, "match stake"), 0);
+}
+
 // Bots sign up on their own threads (registration hashes a PIN) and then play.
 std::vector<std::unique_ptr<LudoBot>> SignUpBots(const LoopbackServer& server, const std::string& firstMobile, int count) {
     std::vector<std::unique_ptr<LudoBot>> bots;
@@ -274,10 +282,7 @@ TEST_F(RefereeMatch, a_player_who_cannot_pay_the_stake_is_refused_before_the_sta
     auto flash = poor.WaitFor(LEventCode::FLASH_MESSAGE);
     ASSERT_TRUE(flash.has_value());
     EXPECT_EQ(flash->Data["Msg"], "Insufficient coin to play game!");
-    EXPECT_TRUE(poor.WaitFor(LEventCode::GAME_LEAVE_RESPONSE).has_value());
-    Books books(server_->DataDir());
-    EXPECT_EQ(books.Balance(poor.Profile().UserId), 10000);
-    EXPECT_EQ(books.LedgerRows(poor.Profile().UserId, "match stake"), 0);
+    ExpectSentAwayUncharged(poor, server_->DataDir());
 }
 
 TEST_F(RefereeMatch, a_private_table_is_created_joined_by_code_readied_and_played) {
@@ -479,10 +484,7 @@ TEST_F(RefereeClocks, a_search_that_times_out_closes_the_room_and_moves_no_coin)
     auto flash = bot.WaitFor(LEventCode::FLASH_MESSAGE);
     ASSERT_TRUE(flash.has_value());
     EXPECT_EQ(flash->Data["MsgType"], "Flash");
-    EXPECT_TRUE(bot.WaitFor(LEventCode::GAME_LEAVE_RESPONSE).has_value());
-    Books books(server_->DataDir());
-    EXPECT_EQ(books.Balance(bot.Profile().UserId), 10000);
-    EXPECT_EQ(books.LedgerRows(bot.Profile().UserId, "match stake"), 0);
+    ExpectSentAwayUncharged(bot, server_->DataDir());
 }
 
 TEST_F(RefereeClocks, a_private_table_nobody_joins_closes_when_its_wait_is_up_and_moves_no_coin) {
@@ -499,10 +501,7 @@ TEST_F(RefereeClocks, a_private_table_nobody_joins_closes_when_its_wait_is_up_an
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->Data["ActionTime"].get<int>(), 1);
     EXPECT_TRUE(host.WaitFor(LEventCode::FLASH_MESSAGE).has_value());
-    EXPECT_TRUE(host.WaitFor(LEventCode::GAME_LEAVE_RESPONSE).has_value());
-    Books books(server_->DataDir());
-    EXPECT_EQ(books.Balance(host.Profile().UserId), 10000);
-    EXPECT_EQ(books.LedgerRows(host.Profile().UserId, "match stake"), 0);
+    ExpectSentAwayUncharged(host, server_->DataDir());
 }
 
 TEST_F(RefereeClocks, a_player_who_never_returns_is_skipped_then_put_out) {
